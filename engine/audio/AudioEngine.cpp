@@ -1,0 +1,124 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/RecordingBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Trace.h"
+
+namespace engine {
+namespace {
+
+// A volume as the trace reader expects it: 0.3f is written 0.3, not 0.30000001192092896.
+double traceNumber(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v);
+    if (ec != std::errc()) return v;
+    *end = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+std::optional<float> clampedVolume(float v, const char* call) {
+    if (std::isnan(v)) {
+        log("%s: volume is not a number; keeping the current volume", call);
+        return std::nullopt;
+    }
+    return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
+}
+
+}  // namespace
+
+AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, Trace* trace)
+    : backend_(backend ? std::move(backend) : std::make_unique<RecordingBackend>()), trace_(trace) {}
+
+std::unique_ptr<AudioEngine> AudioEngine::createDefault(bool headless, Trace* trace) {
+    if (!headless) {
+        std::string whyNot;
+        if (auto mixer = SdlMixerBackend::open({}, &whyNot))
+            return std::make_unique<AudioEngine>(std::move(mixer), trace);
+        log("no audio device (%s); sounds are recorded, not played", whyNot.c_str());
+    }
+    return std::make_unique<AudioEngine>(std::make_unique<RecordingBackend>(), trace);
+}
+
+void AudioEngine::emit(const char* kind, const char* op) {
+    if (trace_) trace_->emit({{"ev", kind}, {"op", op}});
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    if (trace_) trace_->emit({{"ev", "music"}, {"op", "play"}, {"file", file}, {"loop", loop}});
+    backend_->playMusic(file, loop);
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    emit("music", "stop");
+    backend_->stopMusic();
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    emit("music", "pause");
+    backend_->pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    emit("music", "resume");
+    backend_->resumeMusic();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    auto v = clampedVolume(volume, "setBackgroundMusicVolume");
+    if (!v) return;
+    musicVolume_ = *v;
+    if (trace_) trace_->emit({{"ev", "music"}, {"op", "volume"}, {"value", traceNumber(*v)}});
+    backend_->setMusicVolume(*v);
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() { return backend_->isMusicPlaying(); }
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
+    unsigned id = nextEffectId_++;
+    if (nextEffectId_ == 0) nextEffectId_ = 1;  // after four billion effects; 0 stays "none"
+    if (trace_)
+        trace_->emit({{"ev", "effect"}, {"op", "play"}, {"file", file}, {"id", id}, {"loop", loop}});
+    backend_->playEffect(id, file, loop);
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    if (trace_) trace_->emit({{"ev", "effect"}, {"op", "stop"}, {"id", id}});
+    if (id != 0) backend_->stopEffect(id);
+}
+
+void AudioEngine::pauseEffect(unsigned id) {
+    if (id != 0) backend_->pauseEffect(id);
+}
+
+void AudioEngine::resumeEffect(unsigned id) {
+    if (id != 0) backend_->resumeEffect(id);
+}
+
+void AudioEngine::stopAllEffects() {
+    emit("effect", "stopAll");
+    backend_->stopAllEffects();
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    auto v = clampedVolume(volume, "setEffectsVolume");
+    if (!v) return;
+    effectsVolume_ = *v;
+    if (trace_) trace_->emit({{"ev", "effect"}, {"op", "volume"}, {"value", traceNumber(*v)}});
+    backend_->setEffectsVolume(*v);
+}
+
+void AudioEngine::preloadEffect(const std::string& file) { backend_->preloadEffect(file); }
+
+bool AudioEngine::isEffectPlaying(unsigned id) { return id != 0 && backend_->isEffectPlaying(id); }
+
+}  // namespace engine

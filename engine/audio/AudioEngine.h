@@ -1,0 +1,71 @@
+#pragma once
+// The game's audio engine: background music and sound effects, named by asset file.
+//
+// The front validates every argument, writes the trace and delegates to a backend
+// (SdlMixerBackend plays on a device, RecordingBackend only records). Volumes are clamped to
+// 0..1 (a NaN volume is refused with a log line). playEffect hands out ids 1, 2, 3 ... that are
+// never reused, also when the file is missing and nothing plays; 0 is no effect. Stopping,
+// pausing or resuming an unknown or finished id does nothing.
+//
+// Trace events, one per call, whatever the backend makes of it (so a run's trace does not depend
+// on effect lengths or on which device was found):
+//   {"ev":"effect","op":"play","file":F,"id":N,"loop":b}   {"ev":"effect","op":"stop","id":N}
+//   {"ev":"effect","op":"stopAll"}                          {"ev":"effect","op":"volume","value":V}
+//   {"ev":"music","op":"play","file":F,"loop":b}  and op "stop", "pause", "resume",
+//   "volume" (with "value")
+// Pausing and resuming single effects and preloading leave no trace event.
+// Main thread only.
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+
+namespace engine {
+
+class Trace;
+
+class AudioEngine {
+public:
+    explicit AudioEngine(std::unique_ptr<AudioBackend> backend, Trace* trace = nullptr);
+
+    // The SDL2_mixer backend when a device opens (never when headless), else the recording
+    // backend, with one log line saying why there is no sound.
+    static std::unique_ptr<AudioEngine> createDefault(bool headless, Trace* trace = nullptr);
+
+    void playBackgroundMusic(const std::string& file, bool loop = false);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const { return musicVolume_; }
+    // False while paused.
+    bool isBackgroundMusicPlaying();
+
+    unsigned playEffect(const std::string& file, bool loop = false);
+    void stopEffect(unsigned id);
+    void pauseEffect(unsigned id);
+    void resumeEffect(unsigned id);
+    void stopAllEffects();
+    void setEffectsVolume(float volume);
+    float getEffectsVolume() const { return effectsVolume_; }
+    void preloadEffect(const std::string& file);
+    // True while the effect sounds (not finished, stopped or paused).
+    bool isEffectPlaying(unsigned id);
+
+    // Once per fixed step of the frame loop.
+    void update(double dt) { backend_->update(dt); }
+
+    AudioBackend& backend() { return *backend_; }
+    void setTrace(Trace* trace) { trace_ = trace; }
+
+private:
+    void emit(const char* kind, const char* op);
+
+    std::unique_ptr<AudioBackend> backend_;
+    Trace* trace_ = nullptr;
+    unsigned nextEffectId_ = 1;
+    float musicVolume_ = 1.f;
+    float effectsVolume_ = 1.f;
+};
+
+}  // namespace engine

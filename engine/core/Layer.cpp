@@ -1,0 +1,13 @@
+#include "engine/core/Layer.h"
+
+#include "engine/core/Director.h"
+
+namespace engine {
+
+Layer::Layer() {
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    if (Director* d = Director::getInstance()) setContentSize(d->getWinSize());
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// Timers and per-step updates, driven by the director's fixed steps.
+//
+// Rules the game relies on:
+// - A timer is keyed by (target, handler). Scheduling a handler that is already scheduled on
+//   that target changes only its interval: its next due time, remaining repeats and delay stay,
+//   so a pending one-shot keeps its first due time.
+// - A timer fires at most once per step, in the first step whose time has reached its due time.
+//   The next due time is the previous one plus the interval (no drift), but never earlier than
+//   the next step.
+// - Timers fire in the order they were first scheduled. Timers added while timers are firing
+//   wait for the next step. A timer's state is updated before its handler runs, so a handler
+//   may re-schedule or unschedule itself.
+// - `repeat` counts the firings after the first: repeat 0 fires once, repeat 500 fires 501 times.
+// - Unscheduling a handler that is not scheduled does nothing.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+class Scheduler {
+public:
+    using Handler = std::function<void(float)>;
+
+    void schedule(const void* target, const HandlerId& id, Handler fn, double interval, unsigned repeat, double delay);
+    void unschedule(const void* target, const HandlerId& id);
+    void unscheduleAllForTarget(const void* target);
+    bool isScheduled(const void* target, const HandlerId& id) const;
+
+    // Per-step updates run after the timers, in the order they were added.
+    void scheduleUpdate(const void* target, Handler fn);
+    void unscheduleUpdate(const void* target);
+
+    // Systems (the action manager) run last in every step, in the order added; they live as long
+    // as the scheduler.
+    void addSystem(Handler fn) { systems_.push_back(std::move(fn)); }
+
+    // Advances the clock by dt and runs one step: timers, per-step updates, systems.
+    void update(double dt);
+    double now() const { return now_; }
+    size_t timerCount() const;
+
+private:
+    struct Timer {
+        const void* target = nullptr;
+        HandlerId id;
+        Handler fn;
+        double interval = 0;
+        double due = 0;
+        unsigned remaining = 0;  // firings left after the next one; kRepeatForever = endless
+        bool alive = true;
+    };
+    struct Update {
+        const void* target = nullptr;
+        Handler fn;
+        bool alive = true;
+    };
+    Timer* find(const void* target, const HandlerId& id);
+    const Timer* find(const void* target, const HandlerId& id) const;
+    void compact();
+
+    std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<std::unique_ptr<Update>> updates_;
+    std::vector<Handler> systems_;
+    double now_ = 0;
+    double lastStep_ = 1.0 / 60.0;
+    bool firing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/graphics/Texture2D.h"
+
+#include <SDL_image.h>
+
+#include <array>
+#include <fstream>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace {
+
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t bigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+bool readPngSize(std::ifstream& in, int& w, int& h) {
+    std::array<uint8_t, 24> head{};
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(sig, sig + 8, head.begin())) return false;
+    if (head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R') return false;
+    w = int(bigEndian32(&head[16]));
+    h = int(bigEndian32(&head[20]));
+    return w > 0 && h > 0 && w < (1 << 16) && h < (1 << 16);
+}
+
+// Walks the JPEG markers up to the first start-of-frame.
+bool readJpegSize(std::ifstream& in, int& w, int& h) {
+    in.seekg(0);
+    uint8_t soi[2];
+    if (!in.read(reinterpret_cast<char*>(soi), 2) || soi[0] != 0xFF || soi[1] != 0xD8) return false;
+    for (int guard = 0; guard < 1000; ++guard) {
+        uint8_t m[4];
+        if (!in.read(reinterpret_cast<char*>(m), 2) || m[0] != 0xFF) return false;
+        uint8_t marker = m[1];
+        while (marker == 0xFF) {
+            if (!in.read(reinterpret_cast<char*>(&marker), 1)) return false;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+        if (!in.read(reinterpret_cast<char*>(m + 2), 2)) return false;
+        uint16_t len = bigEndian16(m + 2);
+        if (len < 2) return false;
+        bool sof = (marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof) {
+            uint8_t f[5];
+            if (!in.read(reinterpret_cast<char*>(f), 5)) return false;
+            h = bigEndian16(f + 1);
+            w = bigEndian16(f + 3);
+            return w > 0 && h > 0;
+        }
+        in.seekg(len - 2, std::ios::cur);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool readImageSize(const std::filesystem::path& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    if (readPngSize(in, width, height)) return true;
+    in.clear();
+    return readJpegSize(in, width, height);
+}
+
+std::shared_ptr<Texture2D> Texture2D::fromFile(const std::string& name, const std::filesystem::path& path) {
+    auto t = std::make_shared<Texture2D>();
+    t->name_ = name;
+    t->path_ = path;
+    if (!readImageSize(path, t->width_, t->height_)) {
+        // Not a PNG or JPEG header we know: decode it once to learn the size.
+        t->pixels();
+        if (t->decodeFailed_) t->width_ = t->height_ = 0;
+    }
+    return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::fromPixels(const std::string& name, PixelData pixels) {
+    auto t = std::make_shared<Texture2D>();
+    t->name_ = name;
+    t->width_ = pixels.width;
+    t->height_ = pixels.height;
+    t->pixels_ = std::move(pixels);
+    t->decoded_ = true;
+    return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::gpuOnly(const std::string& name, int width, int height) {
+    auto t = std::make_shared<Texture2D>();
+    t->name_ = name;
+    t->width_ = width;
+    t->height_ = height;
+    t->gpuOnly_ = true;
+    t->decoded_ = true;
+    return t;
+}
+
+void Texture2D::replacePixels(PixelData pixels) {
+    width_ = pixels.width;
+    height_ = pixels.height;
+    pixels_ = std::move(pixels);
+    decoded_ = true;
+    ++version_;
+}
+
+const PixelData& Texture2D::pixels() {
+    if (decoded_ || decodeFailed_ || path_.empty()) return pixels_;
+    SDL_Surface* raw = IMG_Load(path_.string().c_str());
+    if (!raw) {
+        decodeFailed_ = true;
+        log("cannot decode picture \"%s\": %s", name_.c_str(), IMG_GetError());
+        return pixels_;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(raw);
+    if (!rgba) {
+        decodeFailed_ = true;
+        log("cannot convert picture \"%s\": %s", name_.c_str(), SDL_GetError());
+        return pixels_;
+    }
+    PixelData data;
+    data.width = rgba->w;
+    data.height = rgba->h;
+    data.rgba.resize(size_t(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+        std::copy(row, row + size_t(rgba->w) * 4, data.rgba.begin() + size_t(y) * rgba->w * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    if (width_ && (data.width != width_ || data.height != height_))
+        log("picture \"%s\" header size differs from its pixels", name_.c_str());
+    width_ = data.width;
+    height_ = data.height;
+    pixels_ = std::move(data);
+    decoded_ = true;
+    return pixels_;
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// A picture the renderer can draw. Its pixel size is known as soon as it exists (read from the
+// file's header, no GPU needed); its pixels are decoded only when a renderer asks for them.
+// Sprites hold textures by shared_ptr, so clearing the texture cache never breaks a picture
+// that is on screen.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+namespace engine {
+
+// Straight (not premultiplied) RGBA, 8 bits a channel, rows from the top.
+struct PixelData {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool empty() const { return rgba.empty(); }
+};
+
+class Texture2D {
+public:
+    // A picture file: the size comes from its header; an unreadable file gives size 0.
+    static std::shared_ptr<Texture2D> fromFile(const std::string& name, const std::filesystem::path& path);
+    // Pixels made in memory (label text, render targets, embedded particle pictures).
+    static std::shared_ptr<Texture2D> fromPixels(const std::string& name, PixelData pixels);
+    // A texture whose pixels live only on the GPU (a render target); the renderer fills it.
+    static std::shared_ptr<Texture2D> gpuOnly(const std::string& name, int width, int height);
+
+    const std::string& name() const { return name_; }
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size contentSize() const { return {float(width_), float(height_)}; }
+    bool valid() const { return width_ > 0 && height_ > 0; }
+
+    // Decodes on first use; empty when the file cannot be decoded (logged once).
+    const PixelData& pixels();
+    // Drops decoded pixels once the renderer holds a GPU copy.
+    void releasePixels() { pixels_ = PixelData{}; decoded_ = false; }
+    void replacePixels(PixelData pixels);
+
+    // Bumped whenever the pixels change, so a renderer knows to upload again.
+    uint64_t version() const { return version_; }
+    bool isGpuOnly() const { return gpuOnly_; }
+
+    // A slot where the renderer keeps its own handle (a GL texture name) and the version it has.
+    struct RendererSlot {
+        uint32_t handle = 0;
+        uint64_t version = 0;
+        uint64_t owner = 0;  // which renderer instance filled the slot
+    };
+    RendererSlot& rendererSlot() { return slot_; }
+
+private:
+    std::string name_;
+    std::filesystem::path path_;
+    int width_ = 0, height_ = 0;
+    PixelData pixels_;
+    bool decoded_ = false;
+    bool decodeFailed_ = false;
+    bool gpuOnly_ = false;
+    uint64_t version_ = 1;
+    RendererSlot slot_;
+};
+
+// Reads the pixel size from a PNG or JPEG header without decoding; nullopt when unknown.
+bool readImageSize(const std::filesystem::path& path, int& width, int& height);
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/platform/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "engine/platform/Trace.h"
+
+namespace engine {
+namespace {
+Trace* g_trace = nullptr;
+bool g_stderr = true;
+}  // namespace
+
+void setLogTrace(Trace* trace) { g_trace = trace; }
+void setLogToStderr(bool on) { g_stderr = on; }
+
+void logLine(const std::string& text) {
+    if (g_stderr) std::fprintf(stderr, "%s\n", text.c_str());
+    if (g_trace) g_trace->emit({{"ev", "log"}, {"text", text}});
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (n > 0) {
+        std::vector<char> buf(static_cast<size_t>(n) + 1);
+        std::vsnprintf(buf.data(), buf.size(), format, args);
+        text.assign(buf.data(), static_cast<size_t>(n));
+    }
+    va_end(args);
+    logLine(text);
+}
+
+}  // namespace engine
