@@ -1,1 +1,1 @@
-// placeholder until the module's first source lands
+// placeholder until the desktop host's first source lands

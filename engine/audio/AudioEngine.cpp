@@ -41,7 +41,7 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, Trace* trace)
 std::unique_ptr<AudioEngine> AudioEngine::createDefault(bool headless, Trace* trace) {
     if (!headless) {
         std::string whyNot;
-        if (auto mixer = SdlMixerBackend::open({}, &whyNot))
+        if (auto mixer = SdlMixerBackend::open(&whyNot))
             return std::make_unique<AudioEngine>(std::move(mixer), trace);
         log("no audio device (%s); sounds are recorded, not played", whyNot.c_str());
     }

@@ -31,11 +31,8 @@ std::optional<double> RecordingBackend::knownDuration(const std::string& file) c
 void RecordingBackend::playMusic(const std::string& file, bool loop) {
     musicFile_.clear();
     musicPaused_ = false;
-    // Looping music never ends, so its length does not matter, but the file must be there.
-    auto length = loop ? (resolveSound(file, "music") ? std::optional<double>(0.0) : std::nullopt)
-                       : lengthOf(file, "music");
-    if (!length) return;
-    if (!loop && *length <= kEndSlack) return;
+    auto length = lengthOf(file, "music");
+    if (!length || *length <= kEndSlack) return;
     musicFile_ = file;
     musicLoop_ = loop;
     musicRemaining_ = *length;
@@ -56,8 +53,7 @@ void RecordingBackend::preloadEffect(const std::string& file) { (void)lengthOf(f
 
 void RecordingBackend::playEffect(unsigned id, const std::string& file, bool loop) {
     auto length = lengthOf(file, "effect");
-    if (!length) return;
-    if (!loop && *length <= kEndSlack) return;
+    if (!length || *length <= kEndSlack) return;
     effects_[id] = LiveEffect{file, loop, false, *length};
 }
 

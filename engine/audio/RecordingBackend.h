@@ -6,9 +6,9 @@
 // Time: the backend's clock is the game's, moved only by update(dt). An effect lasts as long as
 // its file, read from the file's headers (WAV, Ogg Vorbis/Opus, MP3; see AudioDuration.h) once
 // per file and cached; a looping effect lasts until stopped; a paused one does not age. A file
-// whose length cannot be read (an unknown or broken format) is logged once per play and the
-// effect counts as finished at once. Music works the same way, looping music lasting until
-// stopped. A missing file is logged and nothing is recorded as playing.
+// whose length cannot be read (an unknown or broken format, which a device could not decode
+// either) is logged once per play and the sound counts as finished at once, looping or not.
+// Music works the same way, looping music lasting until stopped. A missing file is logged and nothing is recorded as playing.
 #include <map>
 #include <optional>
 #include <string>

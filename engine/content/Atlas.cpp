@@ -87,6 +87,8 @@ private:
         if (pages_->size() >= Atlas::kMaxPages) fail("more than " + std::to_string(Atlas::kMaxPages) + " pages");
         AtlasPage page;
         page.name = std::string(name);
+        if (!FileUtils::isSafeRelativeName(page.name))
+            fail("page picture \"" + page.name + "\" is outside the assets folder");
         pages_->push_back(std::move(page));
         hasPage_ = true;
         inRegion_ = false;

@@ -15,7 +15,7 @@
 
 #include "engine/content/Atlas.h"
 #include "engine/core/Geometry.h"
-#include "engine/graphics/RenderQueue.h"
+#include "engine/core/RenderQueue.h"
 
 namespace engine {
 

@@ -75,7 +75,8 @@ private:
 
 class ActionInterval : public FiniteTimeAction {
 public:
-    static constexpr double kEpsilon = 1e-6;
+    // Durations arrive as floats: allow for their rounding, far below one step.
+    static constexpr double kEpsilon = 1e-5;
 
     void startWithTarget(Node* target) override {
         FiniteTimeAction::startWithTarget(target);

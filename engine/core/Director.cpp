@@ -99,6 +99,16 @@ bool Director::replaceScene(std::unique_ptr<Scene> scene, Transition transition)
     return true;
 }
 
+void Director::handleTouches(TouchDispatcher::Phase phase, const std::vector<TouchDispatcher::Finger>& fingers) {
+    if (outgoing_ || !running_) return;
+    touches_.dispatch(running_.get(), phase, fingers);
+}
+
+void Director::handleBackKey() {
+    if (outgoing_ || !running_) return;
+    touches_.dispatchBackKey(running_.get());
+}
+
 float Director::getTransitionProgress() const {
     if (!outgoing_ || transition_.duration <= 0) return 1.0f;
     return float(std::clamp(transitionElapsed_ / transition_.duration, 0.0, 1.0));
@@ -106,7 +116,7 @@ float Director::getTransitionProgress() const {
 
 void Director::finishTransitionIfDue() {
     if (!outgoing_) return;
-    if (transitionElapsed_ + 1e-9 < transition_.duration) return;
+    if (transitionElapsed_ + 1e-5 < transition_.duration) return;
     graveyard_.push_back(std::move(outgoing_));
     transition_ = Transition::none();
 }

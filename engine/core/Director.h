@@ -83,6 +83,11 @@ public:
     // 0 → 1 over the transition.
     float getTransitionProgress() const;
 
+    // ---- input (call from posted input, i.e. at the start of a step) ----
+    // Touches and the back key for the running scene; dropped during a transition.
+    void handleTouches(TouchDispatcher::Phase phase, const std::vector<TouchDispatcher::Finger>& fingers);
+    void handleBackKey();
+
     // ---- the loop ----
     // Runs `fn` at the start of the next step (input, host calls). Safe to call from handlers.
     void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }

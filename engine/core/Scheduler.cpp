@@ -6,7 +6,8 @@
 
 namespace engine {
 namespace {
-constexpr double kEpsilon = 1e-7;
+// Delays arrive as floats: allow for their rounding, far below one step.
+constexpr double kEpsilon = 1e-5;
 }
 
 Scheduler::Timer* Scheduler::find(const void* target, const HandlerId& id) {

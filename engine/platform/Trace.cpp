@@ -12,7 +12,13 @@ void Trace::emit(nlohmann::json event) {
     line["t"] = std::round(t * 1000.0) / 1000.0;
     for (auto& [k, v] : event.items()) line[k] = v;
     if (out_) {
-        *out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        // "t" and "ev" lead each line so it reads at a glance; the other fields follow by name.
+        nlohmann::ordered_json ordered;
+        ordered["t"] = line["t"];
+        if (line.contains("ev")) ordered["ev"] = line["ev"];
+        for (auto& [k, v] : line.items())
+            if (k != "t" && k != "ev") ordered[k] = v;
+        *out_ << ordered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         out_->flush();
     }
     if (keep_) events_.push_back(std::move(line));

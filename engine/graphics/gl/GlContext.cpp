@@ -108,6 +108,9 @@ bool GlContext::makeHeadlessFrame(int width, int height) {
 
 GlContext::~GlContext() {
     if (context_) {
+        // Whatever context was current before stays current, unless it is this one.
+        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+        SDL_GLContext previous = SDL_GL_GetCurrentContext();
         SDL_GL_MakeCurrent(window_, context_);
         if (frameFbo_) {
             GLuint fbo = frameFbo_;
@@ -118,7 +121,10 @@ GlContext::~GlContext() {
             GLuint tex = frameTexture_;
             glDeleteTextures(1, &tex);
         }
-        SDL_GL_MakeCurrent(window_, nullptr);
+        if (previous && previous != context_)
+            SDL_GL_MakeCurrent(previousWindow, previous);
+        else
+            SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_DeleteContext(context_);
     }
     if (ownsWindow_ && window_) SDL_DestroyWindow(window_);

@@ -396,13 +396,7 @@ uint32_t GlRenderer::upload(Texture2D& texture, uint32_t existing) {
 // ---- Drawing ----------------------------------------------------------------------------------
 
 void GlRenderer::draw(const RenderQueue& queue) {
-    if (!program_) {
-        if (!loggedNoProgram_) {
-            loggedNoProgram_ = true;
-            log("GL renderer: no shader program; frames stay empty");
-        }
-        return;
-    }
+    if (!program_) return;  // the failed build said so once, at creation
     Pass& pass = targetPasses_.empty() ? framePass_ : targetPasses_.back();
     const auto& commands = queue.commands();
     if (pass.discard || commands.empty()) return;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/graphics/RenderQueue.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/graphics/Texture2D.h"
 
 namespace engine {
@@ -151,7 +151,6 @@ private:
     Pass framePass_;
     std::vector<Pass> targetPasses_;
     int drawCalls_ = 0;
-    bool loggedNoProgram_ = false;
     bool loggedViewport_ = false;
 
     std::vector<TargetRecord> targets_;

@@ -1,0 +1,68 @@
+#include "engine/graphics/ImageWriter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace {
+
+bool syncFile(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool savePixels(const PixelData& pixels, const std::filesystem::path& path, ImageFormat format, int quality) {
+    const char* kind = format == ImageFormat::Jpeg ? "JPEG" : "PNG";
+    if (pixels.empty() || pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgba.size() != size_t(pixels.width) * size_t(pixels.height) * 4) {
+        log("cannot save picture \"%s\": %dx%d pixels with %zu bytes is not a picture", path.string().c_str(),
+            pixels.width, pixels.height, pixels.rgba.size());
+        return false;
+    }
+    // PixelData keeps the bytes R, G, B, A in memory order: SDL calls that ABGR8888 on a
+    // little-endian machine and RGBA32 everywhere.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width,
+                                                              pixels.height, 32, pixels.width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("cannot save picture \"%s\": %s", path.string().c_str(), SDL_GetError());
+        return false;
+    }
+    std::filesystem::path temp = path;
+    temp += ".saving";
+    int rc = format == ImageFormat::Jpeg ? IMG_SaveJPG(surface, temp.c_str(), std::clamp(quality, 1, 100))
+                                         : IMG_SavePNG(surface, temp.c_str());
+    SDL_FreeSurface(surface);
+    std::error_code ec;
+    if (rc != 0) {
+        log("cannot save picture \"%s\" as %s: %s", path.string().c_str(), kind, IMG_GetError());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    if (!syncFile(temp)) {
+        log("cannot save picture \"%s\": the written data cannot be synced to disk", path.string().c_str());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        log("cannot save picture \"%s\": %s", path.string().c_str(), ec.message().c_str());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/platform/runtime/GlFrameRenderer.h"
+
+#include "engine/core/RenderQueue.h"
+#include "engine/graphics/gl/GlContext.h"
+#include "engine/graphics/gl/GlRenderer.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+std::unique_ptr<GlFrameRenderer> GlFrameRenderer::createHeadless(int width, int height) {
+    auto context = GlContext::createHeadless(width, height);
+    if (!context) {
+        log("headless run without a renderer: no GL context could be had");
+        return nullptr;
+    }
+    std::unique_ptr<GlFrameRenderer> r(new GlFrameRenderer());
+    r->renderer_ = std::make_unique<GlRenderer>(context->frameFramebuffer());
+    r->context_ = std::move(context);
+    return r;
+}
+
+std::unique_ptr<GlFrameRenderer> GlFrameRenderer::createForWindow(SDL_Window* window) {
+    auto context = GlContext::createForWindow(window);
+    if (!context) return nullptr;
+    std::unique_ptr<GlFrameRenderer> r(new GlFrameRenderer());
+    r->renderer_ = std::make_unique<GlRenderer>(0);
+    r->context_ = std::move(context);
+    return r;
+}
+
+GlFrameRenderer::~GlFrameRenderer() {
+    if (context_) context_->makeCurrent();
+    renderer_.reset();  // before its context
+    context_.reset();
+}
+
+void GlFrameRenderer::renderFrame(Director& director) {
+    RenderQueue queue;
+    director.render(queue);
+    renderer_->beginFrame(context_->frameWidth(), context_->frameHeight(), director.getWinSize());
+    renderer_->draw(queue);
+    lastDrawCalls_ = renderer_->drawCallCount();
+    renderer_->endFrame();
+    context_->swap();
+}
+
+std::optional<PixelData> GlFrameRenderer::readFrame() {
+    PixelData pixels = renderer_->readFramebuffer();
+    if (pixels.empty()) return std::nullopt;
+    return pixels;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// The runtime's renderer on OpenGL ES 2: a context (a window's, or an off-screen one for
+// headless runs) and a GlRenderer that draws the director's frame into it.
+#include <memory>
+
+#include "engine/platform/runtime/Runtime.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class GlContext;
+class GlRenderer;
+
+class GlFrameRenderer : public FrameRenderer {
+public:
+    // Null (logged once) when no GL context can be had.
+    static std::unique_ptr<GlFrameRenderer> createHeadless(int width, int height);
+    static std::unique_ptr<GlFrameRenderer> createForWindow(SDL_Window* window);
+    ~GlFrameRenderer() override;
+
+    void renderFrame(Director& director) override;
+    std::optional<PixelData> readFrame() override;
+    GlRenderer& renderer() { return *renderer_; }
+    int lastDrawCalls() const { return lastDrawCalls_; }
+
+private:
+    GlFrameRenderer() = default;
+    std::unique_ptr<GlContext> context_;
+    std::unique_ptr<GlRenderer> renderer_;
+    int lastDrawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+"""Every sound of the game: spoken prompts, effects, the title music and the short songs.
+
+generate(assets_dir, inventory_dir) writes each file the scenes play into assets_dir under its
+exact name and lists them in inventory_dir/sounds.tsv (file, kind, seconds, data, recipe).
+Needs espeak-ng, sox and lame on the PATH.
+"""
+from concurrent.futures import ProcessPoolExecutor
+from pathlib import Path
+
+from . import build, catalogue
+
+INVENTORY_COLUMNS = ("file", "kind", "seconds", "data", "recipe")
+
+
+def _tsv_field(text):
+    if "\t" in text or "\n" in text:
+        raise ValueError("tab or newline in inventory field: " + repr(text))
+    return text
+
+
+def write_inventory(rows, path):
+    lines = ["\t".join(INVENTORY_COLUMNS)]
+    for row in rows:
+        lines.append("\t".join(_tsv_field(str(v)) for v in row))
+    Path(path).write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+
+def generate(assets_dir, inventory_dir, workers=None, only=None):
+    """Renders the sounds (all, or the names in `only`) and rewrites the inventory.
+
+    Returns the inventory rows. Raises build.BuildError naming the file and the fault."""
+    missing = build.tools_missing()
+    if missing:
+        raise build.BuildError("missing tools: " + ", ".join(missing))
+    assets_dir, inventory_dir = Path(assets_dir), Path(inventory_dir)
+    assets_dir.mkdir(parents=True, exist_ok=True)
+    inventory_dir.mkdir(parents=True, exist_ok=True)
+    entries = [e for e in catalogue.entries() if only is None or e.file in only]
+    jobs = [(e.file, str(assets_dir)) for e in entries]
+    with ProcessPoolExecutor(max_workers=workers or build.default_workers()) as pool:
+        results = dict((r[0], r) for r in pool.map(build.render_by_name, jobs))
+    rows = []
+    for e in entries:
+        _file, seconds, note = results[e.file]
+        recipe = e.recipe if e.kind != "prompt" else f'says "{e.recipe}" ({note})'
+        if e.loop:
+            recipe += "; loops seamlessly"
+        rows.append((e.file, e.kind, f"{seconds:.2f}", e.data_format, recipe))
+    if only is None:
+        write_inventory(rows, inventory_dir / "sounds.tsv")
+    return rows
