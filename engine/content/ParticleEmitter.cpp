@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -65,6 +66,16 @@ public:
         pugi::xml_node dict = doc.child("plist").child("dict");
         if (!dict) dict = doc.child("dict");
         if (!dict) throw Reject{"no <plist><dict> at the top"};
+        // Settings are flat; nesting deeper than a few levels is not a particle file.
+        struct DepthCheck : pugi::xml_tree_walker {
+            int deepest = 0;
+            bool for_each(pugi::xml_node&) override {
+                deepest = std::max(deepest, depth());
+                return deepest <= kMaxDepth;
+            }
+        } walker;
+        dict.traverse(walker);
+        if (walker.deepest > kMaxDepth) throw Reject{"nested deeper than " + std::to_string(kMaxDepth) + " levels"};
         std::string key;
         bool haveKey = false;
         for (pugi::xml_node n : dict.children()) {
@@ -102,6 +113,7 @@ public:
     }
 
 private:
+    static constexpr int kMaxDepth = 16;
     std::map<std::string, PlistValue>& values_;
 };
 
@@ -203,6 +215,8 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view text, const
         }
 
         c.textureFileName = str("textureFileName");
+        if (!c.textureFileName.empty() && !FileUtils::isSafeRelativeName(c.textureFileName))
+            throw Reject{"picture \"" + c.textureFileName + "\" is outside the assets folder"};
         std::string embedded = str("textureImageData");
         if (!embedded.empty()) {
             auto bytes = decodeBase64(embedded);

@@ -48,6 +48,7 @@ Sprite* MenuItemImage::makeSprite(Sprite*& slot, std::unique_ptr<Sprite> sprite)
     // The state pictures lie in the item's box with their lower-left corner at its origin.
     sprite->setAnchorPoint({0, 0});
     sprite->setPosition(0, 0);
+    sprite->setOpacity(getOpacity());
     slot = addChild(std::move(sprite));
     return slot;
 }
@@ -103,7 +104,20 @@ void MenuItemImage::updateImages() {
     }
     for (Sprite* s : {normal_, selected_, disabled_})
         if (s) s->setVisible(s == shown);
-    if (normal_) normal_->setColor(!isEnabled() && !disabled_ ? kDimmed : Color3B::white());
+    for (Sprite* s : {normal_, selected_, disabled_})
+        if (s) s->setColor(getColor());
+    if (normal_ && !isEnabled() && !disabled_) normal_->setColor(kDimmed);
+}
+
+void MenuItemImage::setOpacity(uint8_t opacity) {
+    MenuItem::setOpacity(opacity);
+    for (Sprite* s : {normal_, selected_, disabled_})
+        if (s) s->setOpacity(opacity);
+}
+
+void MenuItemImage::setColor(Color3B colour) {
+    MenuItem::setColor(colour);
+    updateImages();
 }
 
 void MenuItemImage::describe(nlohmann::json& out) const {

@@ -72,6 +72,9 @@ public:
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
+    // Opacity and colour go to the state pictures (a faded button fades all its states).
+    void setOpacity(uint8_t opacity) override;
+    void setColor(Color3B colour) override;
     void describe(nlohmann::json& out) const override;
 
 private:

@@ -62,12 +62,17 @@ std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height) {
         return nullptr;
     }
     ctx->ownsWindow_ = true;
+    ctx->priorWindow_ = SDL_GL_GetCurrentWindow();
+    ctx->prior_ = SDL_GL_GetCurrentContext();
     ctx->context_ = SDL_GL_CreateContext(ctx->window_);
     if (!ctx->context_) {
         log("GL context: cannot create a headless OpenGL ES 2 context: %s", SDL_GetError());
+        if (ctx->prior_) SDL_GL_MakeCurrent(ctx->priorWindow_, ctx->prior_);
         return nullptr;
     }
     if (!ctx->makeHeadlessFrame(width, height)) return nullptr;
+    ctx->priorWindow_ = nullptr;
+    ctx->prior_ = nullptr;
     return ctx;
 }
 
@@ -123,6 +128,8 @@ GlContext::~GlContext() {
         }
         if (previous && previous != context_)
             SDL_GL_MakeCurrent(previousWindow, previous);
+        else if (prior_)
+            SDL_GL_MakeCurrent(priorWindow_, prior_);  // a failed creation hands back what it found
         else
             SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_DeleteContext(context_);

@@ -54,6 +54,9 @@ private:
     bool ownsVideo_ = false;
     int width_ = 0, height_ = 0;
     uint32_t frameFbo_ = 0, frameTexture_ = 0;
+    // The context that was current before a creation that then failed.
+    SDL_Window* priorWindow_ = nullptr;
+    SDL_GLContext prior_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine for Tirimo, builds it, and then plays or tests it.
+#
+#   tools/setup.sh run    install what is missing, build, start the game in a window
+#   tools/setup.sh test   install what is missing, build, run the whole test suite
+#   tools/setup.sh build  install what is missing and build only
+#
+# Debian packages are installed as root directly, otherwise through sudo. Set TIRIMO_BUILD_DIR to
+# build elsewhere than ./build.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+mode="${1:-run}"
+build_dir="${TIRIMO_BUILD_DIR:-build}"
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  nlohmann-json3-dev libpugixml-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+  elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+  else
+    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+    echo "setup: installing them needs root; run this script as root or install sudo." >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build_dir" -j "$jobs"
+
+case "$mode" in
+  build) ;;
+  run) exec "$build_dir/tirimo" "${@:2}" ;;
+  test) cd "$build_dir" && exec ctest --output-on-failure -j "$jobs" ;;
+  *) echo "setup: unknown mode '$mode' (run, test or build)" >&2; exit 2 ;;
+esac
