@@ -61,7 +61,7 @@ struct SdlMixerBackend::Impl {
             Channel& c = channels[ch];
             if (ends == c.seenEnds) continue;
             c.seenEnds = ends;
-            if (c.owner) release(ch);
+            if (c.owner && !c.paused && !Mix_Playing(ch)) release(ch);
         }
     }
 
@@ -207,11 +207,12 @@ void SdlMixerBackend::playEffect(unsigned id, const std::string& file, bool loop
         m.release(ch);
     }
     // Counted before the start, so every end reported from here on is this effect's.
+    unsigned before = endsOf(ch);
     if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
         log("cannot play effect \"%s\" (%s)", file.c_str(), Mix_GetError());
         return;
     }
-    m.channels[ch] = Impl::Channel{id, loop, false, 0};
+    m.channels[ch] = Impl::Channel{id, loop, false, before};
     m.channelOfId[id] = ch;
 }
 

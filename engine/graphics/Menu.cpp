@@ -88,16 +88,15 @@ void Menu::touchMoved(Touch& touch) {
     if (selectedItem_) selectedItem_->selected();
 }
 
-void Menu::touchEnded(Touch&) {
+void Menu::touchEnded(Touch& touch) {
     if (state_ != State::TrackingTouch) return;
     // Reset first: the item's handler may start a scene change or touch this menu again.
     MenuItem* item = selectedItem_;
     selectedItem_ = nullptr;
     state_ = State::Waiting;
-    if (item) {
-        item->unselected();
-        item->activate();
-    }
+    if (!item) return;
+    item->unselected();
+    if (itemForTouch(touch) == item) item->activate();
 }
 
 void Menu::touchCancelled(Touch&) {

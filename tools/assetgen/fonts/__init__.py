@@ -48,6 +48,7 @@ def licence_text(copyright_text):
 
 
 def generate(assets_dir, inventory_dir=None):
+    """Copies the font and its licence; lists them in inventory_dir/fonts.tsv when given."""
     if not SOURCE.exists() or not COPYRIGHT.exists():
         raise FontError(f"{SOURCE}: not found; install the Debian package {PACKAGE}")
     assets_dir = Path(assets_dir)
@@ -55,4 +56,10 @@ def generate(assets_dir, inventory_dir=None):
     shutil.copyfile(SOURCE, assets_dir / FONT_NAME)
     (assets_dir / LICENSE_NAME).write_text(licence_text(COPYRIGHT.read_text(encoding="utf-8")),
                                            encoding="utf-8")
-    return [FONT_NAME, LICENSE_NAME]
+    rows = [(FONT_NAME, "the label font \"Felt\": Comic Neue Bold (OpenType data)", PACKAGE, "SIL OFL 1.1"),
+            (LICENSE_NAME, "the font's copyright lines and licence", PACKAGE, "SIL OFL 1.1")]
+    if inventory_dir is not None:
+        Path(inventory_dir).mkdir(parents=True, exist_ok=True)
+        lines = ["file\tshows\tsource\tlicence"] + ["\t".join(r) for r in rows]
+        (Path(inventory_dir) / "fonts.tsv").write_text("\n".join(lines) + "\n", encoding="utf-8")
+    return rows
