@@ -112,6 +112,7 @@ bool Node::isVisibleInTree() const {
 }
 
 AffineTransform Node::nodeToParentTransform() const {
+    if (!dirty_) return transform_;
     const Vec2 anchor = getAnchorPointInPoints();
     float x = position_.x, y = position_.y;
     if (ignoreAnchor_) {
@@ -125,6 +126,8 @@ AffineTransform Node::nodeToParentTransform() const {
     // Then move the anchor to the origin first: T(pos) · R · S · T(-anchor).
     t.tx += t.a * -anchor.x + t.c * -anchor.y;
     t.ty += t.b * -anchor.x + t.d * -anchor.y;
+    transform_ = t;
+    dirty_ = false;
     return t;
 }
 

@@ -117,30 +117,30 @@ public:
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPosition(Vec2 p) { position_ = p; dirty_ = true; }
+    void setPosition(float x, float y) { position_ = {x, y}; dirty_ = true; }
+    void setPositionX(float x) { position_.x = x; dirty_ = true; }
+    void setPositionY(float y) { position_.y = y; dirty_ = true; }
 
     Vec2 getAnchorPoint() const { return anchor_; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setAnchorPoint(Vec2 a) { anchor_ = a; dirty_ = true; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
-    void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; dirty_ = true; }
 
     Size getContentSize() const { return contentSize_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) { contentSize_ = s; dirty_ = true; }
 
     float getScale() const { return scaleX_; }  // the x scale, as engines usually report it
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; dirty_ = true; }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; dirty_ = true; }
+    void setScaleX(float s) { scaleX_ = s; dirty_ = true; }
+    void setScaleY(float s) { scaleY_ = s; dirty_ = true; }
 
     float getRotation() const { return rotation_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { rotation_ = degrees; dirty_ = true; }
 
     bool isVisible() const { return visible_; }
     virtual void setVisible(bool v) { visible_ = v; }
@@ -257,6 +257,10 @@ private:
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3B color_;
+
+    // The node-to-parent transform, rebuilt when a geometry setter has run since.
+    mutable AffineTransform transform_;
+    mutable bool dirty_ = true;
 
     std::shared_ptr<int> alive_;
 };

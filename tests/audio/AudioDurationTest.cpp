@@ -81,6 +81,27 @@ TEST(AudioDuration, ACutFilePlaysOnlyWhatIsLeft) {
     EXPECT_NEAR(*wavHalf, 0.125, 0.01);
 }
 
+TEST(AudioDuration, EveryCutOfEveryFixtureIsReadSafely) {
+    // A file cut short anywhere (a broken download, a torn copy) must never be read past its end
+    // or be given more time than the whole file.
+    for (const char* name : {"tone_quarter.wav", "tone_half.ogg", "tone_long.ogg", "tone_half.mp3",
+                             "tone_half_stereo44k.mp3", "tone_half_tagged_vbr.mp3"}) {
+        SCOPED_TRACE(name);
+        std::string bytes = readFixture(name);
+        auto whole = probeAudioDuration(bytes);
+        ASSERT_TRUE(whole);
+        for (size_t cut = 0; cut < bytes.size(); cut += 3) {
+            // A copy of exactly the cut length, so a read past it is a read past the buffer.
+            std::string part = bytes.substr(0, cut);
+            auto d = probeAudioDuration(part);
+            if (d) {
+                EXPECT_GE(*d, 0.0) << "cut at " << cut;
+                EXPECT_LE(*d, *whole + 1e-9) << "cut at " << cut;
+            }
+        }
+    }
+}
+
 TEST(AudioDuration, MissingFileIsNotAnError) {
     EXPECT_FALSE(probeAudioDurationOfFile(audio_test::fixtures() / "nope.ogg").has_value());
 }

@@ -314,10 +314,12 @@ def _look(build, d):
 
 
 class Entry:
-    def __init__(self, name, character, make, required_animations, required_slots=(), notes=""):
+    """One skeleton file: what it shows, how it is made and what the game asks of it."""
+
+    def __init__(self, name, character, make, used_animations, used_slots=()):
         self.name, self.character, self.make = name, character, make
-        self.required_animations = list(required_animations)
-        self.required_slots = list(required_slots)
+        self.used_animations = list(used_animations)
+        self.used_slots = list(used_slots)
 
 
 def _figure(name, look, animations, arm_targets=None):
@@ -338,32 +340,53 @@ def _bus(name, rig_fn, animations):
     return make
 
 
-KID_NAMES = list(standing_child_animations.__code__.co_consts)  # placeholder, replaced below
-
-
-def _names(fn, build="kid"):
-    return list(fn(Figure("probe", Look(build, SKIN_TAN, "#000000", "short", "#888888"))).keys())
+# What each scene plays or looks up, per file.
+USED = {
+    "phase_2_front_view": ["idel_light", "idel eyeblink", "idel_wiper_movment",
+                           "idel_wiper_movment_light", "idel eyeblink_light"],
+    "bus": ["run", "run eyeblink", "run hand shek", "idel close window", "run close window", "idel",
+            "idel eyeblink"],
+    "bus_pink": ["idel", "run"],
+    "seated": ["happy_bus_runtime", "idel eyeblink", "idel", "sad_bus_stoptime"],
+    "cap_driver": ["happy_bus_runtime", "idel eyeblink", "idel"],
+    "Boy_2": ["Happy_2", "idle_stand", "stop_the_van_start_pose", "stop_the_van_loop",
+              "stop_the_van_Loop", "idle_stand_with_iblink", "idle_stand_looking_right",
+              "idle_stand_looking_left", "Happy_2_with_iblink"],
+    "boy_3": ["clap_loop_with_iblink", "clap_end_pose", "idle_stand", "idle_stand_looking_right_with_iblink",
+              "idle_stand_looking_left_with_iblink", "Ideal", "stop_the_van_start_pose", "stop_the_van_Loop",
+              "stop_the_van_end_pose", "idle_stand_with_iblink", "idle_stand_looking_right",
+              "idle_stand_looking_left", "walk_2_with_iblink", "clap_loop", "walk_2"],
+    "Girl_1": ["clap_loop", "clap_end_pose", "idle_stand", "idle_stand_looking_right_with_iblink",
+               "idle_stand_looking_left_with_iblink", "stop_the_van_start_pose", "stop_the_van_Loop",
+               "stop_the_van_end_pose", "idle_stand_Normal", "idle_stand_with_iblink",
+               "idle_stand_looking_right", "idle_stand_looking_left", "Ideal_EB", "Clap", "Clap_EB",
+               "walk_2", "walk_2_with_iblink"],
+    "Girl_2": ["Clap", "Ideal", "Ideal_leftside", "Ideal_rightside", "Stopping_Bus", "Ideal_EB", "Clap_EB",
+               "Ideal_Rightside_EB", "Ideal_Leftside_EB", "Walk", "Walk_EB"],
+    "character_2": ["idel", "eyeball_rotetion", "idle (eyeblink)", "movment_eyeblink", "eat"],
+    "character_1": ["idel (eyeblink)", "eyeball_rotation", "movment", "eat"],
+    "character_4": ["idle (eyeblink)", "eyeball_rotetion", "idel", "movment_eyeblink", "eat"],
+    "character_3": ["idel", "eyeball_rotetion", "idle ( eyeblink )", "movment_eyeblink", "eat"],
+    "Conductor": ["idle_stand", "idle_stand_with_iblink", "walk_1"],
+    "Waitress": ["Simple_idle", "Simple_walk_iblink", "Simple_walk_looking_around",
+                 "Simple_walk_looking_left_iblink", "Simple_idle_looking_right_iblink",
+                 "Simple_idle_looking_around_happy", "Simple_idle_iblink"],
+    "girl_gifft": ["Simple_idle", "Simple_walk_iblink", "Simple_walk_looking_around",
+                   "Simple_walk_looking_left_iblink", "Simple_walk_looking_left_right_iblink",
+                   "Simple_idle_looking_around_happy", "Simple_idle_iblink"],
+}
 
 
 def entries():
-    kid = _names(standing_child_animations)
-    seat = _names(bus_seat_animations, "seated")
-    journey = _names(journey_passenger_animations, "seated")
-    carrier = ["Simple_idle", "Simple_idle_iblink", "Simple_walk_iblink", "Simple_walk_looking_around",
-               "Simple_walk_looking_left_iblink", "Simple_walk_looking_left_right_iblink",
-               "Simple_idle_looking_right_iblink", "Simple_idle_looking_around_happy"]
-    side = ["idel", "idel eyeblink", "run", "run eyeblink", "run hand shek", "idel close window",
-            "run close window"]
-    front = ["idel", "idel_light", "idel eyeblink", "idel eyeblink_light", "idel_wiper_movment",
-             "idel_wiper_movment_light"]
     out = [
         Entry("phase_2_front_view", "the yellow bus seen from the front: eyes on the windscreen, "
-              "wipers, headlights, a smiling grille", _bus("phase_2_front_view", B.front_bus,
-                                                           front_bus_animations), front),
-        Entry("bus", "the yellow bus from the side, driving right, driver in the window",
-              _bus("bus", lambda n: B.side_bus(n), side_bus_animations), side),
+              "wipers, headlights, a smiling grille",
+              _bus("phase_2_front_view", B.front_bus, front_bus_animations), USED["phase_2_front_view"]),
+        Entry("bus", "the yellow bus from the side, driving right, the driver in his window",
+              _bus("bus", B.side_bus, side_bus_animations), USED["bus"]),
         Entry("bus_pink", "the pink rival bus from the side",
-              _bus("bus_pink", lambda n: B.side_bus(n, "#ff7eb6", "#7048e8"), side_bus_animations), side),
+              _bus("bus_pink", lambda n: B.side_bus(n, "#ff7eb6", "#7048e8"), side_bus_animations),
+              USED["bus_pink"]),
     ]
     seated = [("body_b1", "boy_red", "boy in a red star T-shirt, seated (drop-off passenger 1)"),
               ("body_patlu", "boy_green", "boy with spiky hair and a green striped shirt, seated "
@@ -373,15 +396,18 @@ def entries():
               ("dress", "girl_yellow", "girl with a black ponytail and a pink bow, seated "
                                        "(drop-off passenger 4)")]
     for name, look, text in seated:
-        out.append(Entry(name, text, _figure(name, _look("seated", LOOKS[look]), bus_seat_animations), seat))
+        out.append(Entry(name, text, _figure(name, _look("seated", LOOKS[look]), bus_seat_animations),
+                         USED["seated"]))
     out.append(Entry("cap_driver", "the bus driver with cap and moustache, seated at the wheel",
-                     _figure("cap_driver", _look("seated", SEATED_DRIVER), bus_seat_animations), seat))
+                     _figure("cap_driver", _look("seated", SEATED_DRIVER), bus_seat_animations),
+                     USED["cap_driver"]))
     standing = [("Boy_2", "boy_red", "boy in a red star T-shirt and shorts"),
-                ("boy_3", "boy_green", "boy with spiky hair, green striped shirt, jeans"),
+                ("boy_3", "boy_green", "boy with spiky hair, a green striped shirt and jeans"),
                 ("Girl_1", "girl_purple", "girl with orange pigtails in a purple dress"),
-                ("Girl_2", "girl_yellow", "girl with a black ponytail, yellow top and pink skirt")]
+                ("Girl_2", "girl_yellow", "girl with a black ponytail, a yellow top and a pink skirt")]
     for name, look, text in standing:
-        out.append(Entry(name, text, _figure(name, _look("kid", LOOKS[look]), standing_child_animations), kid))
+        out.append(Entry(name, text, _figure(name, _look("kid", LOOKS[look]), standing_child_animations),
+                         USED[name]))
     journey_text = {
         "character_1": "boy with curly fair hair and glasses, seated (journey passenger B)",
         "character_2": "girl with a black bob in pink, seated (journey passenger A)",
@@ -390,26 +416,22 @@ def entries():
     }
     for name in sorted(JOURNEY):
         out.append(Entry(name, journey_text[name],
-                         _figure(name, _look("seated", JOURNEY[name]), journey_passenger_animations), journey))
-    out.append(Entry("Conductor", "the conductor in a brown uniform and cap with a ticket bag",
-                     _figure("Conductor", Look("adult", SKIN_BROWN, "#2a1a14", "short", "#8a5a2b",
-                                               "uniform", "#4a3320", sleeves="long", shoes="#2e2e36",
-                                               detail="belt", extras=("cap", "bag", "moustache"),
-                                               hat="#6b4423"),
-                             conductor_animations),
-                     ["idle_stand", "idle_stand_with_iblink", "walk_1"]))
-    hold_tray = {"L": (-112, 368), "R": (112, 368)}
+                         _figure(name, _look("seated", JOURNEY[name]), journey_passenger_animations),
+                         USED[name]))
+    conductor = Look("adult", SKIN_BROWN, "#2a1a14", "short", "#8a5a2b", "uniform", "#4a3320",
+                     sleeves="long", shoes="#2e2e36", detail="belt", extras=("cap", "bag", "moustache"),
+                     hat="#6b4423")
+    out.append(Entry("Conductor", "the conductor in a brown uniform and cap, a ticket bag at his side",
+                     _figure("Conductor", conductor, conductor_animations), USED["Conductor"]))
+    # Both carry something in front of them, hands at its sides, in every animation.
+    waitress = Look("adult", SKIN_LIGHT, "#5b3a1e", "bun", "#1fa5a0", "apron", bottom_style="none",
+                    shoes="#2e2e36", girl=True, extras=("tray",))
     out.append(Entry("Waitress", "the waitress in a teal dress and white apron, holding a plate",
-                     _figure("Waitress", Look("adult", SKIN_LIGHT, "#5b3a1e", "bun", "#1fa5a0", "apron",
-                                              bottom_style="none", shoes="#2e2e36", girl=True,
-                                              extras=("tray",)),
-                             carrier_animations, hold_tray),
-                     carrier, ["Plate"]))
-    hold_box = {"L": (-92, 300), "R": (108, 300)}
+                     _figure("Waitress", waitress, carrier_animations, {"L": (-112, 368), "R": (112, 368)}),
+                     USED["Waitress"], ["Plate"]))
+    gift_girl = Look("adult", SKIN_TAN, "#3b2314", "long", "#e63946", "dress", skirt="#ff8fab",
+                     bottom_style="none", shoes="#7048e8", girl=True, extras=("giftbox", "bow"))
     out.append(Entry("girl_gifft", "a girl in a red dress carrying a wrapped gift box",
-                     _figure("girl_gifft", Look("adult", SKIN_TAN, "#3b2314", "long", "#e63946", "dress",
-                                                skirt="#ff8fab", bottom_style="none", shoes="#7048e8",
-                                                girl=True, extras=("giftbox", "bow")),
-                             carrier_animations, hold_box),
-                     carrier, ["Gift-Box", "Gift-Box Top", "Gift-Box-Top"]))
+                     _figure("girl_gifft", gift_girl, carrier_animations, {"L": (-82, 300), "R": (102, 300)}),
+                     USED["girl_gifft"], ["Gift-Box", "Gift-Box Top", "Gift-Box-Top"]))
     return out
