@@ -182,6 +182,8 @@ private:
             page.height = page.texture->pixelsHigh();
         }
         if (page.width <= 0 || page.height <= 0) fail("page \"" + page.name + "\" has no size");
+        if (loader_ && !page.texture)
+            log("atlas \"%s\": page picture \"%s\" is missing; its regions are not drawn", fileName_.c_str(), page.name.c_str());
         pageSized_ = true;
     }
 
@@ -251,10 +253,9 @@ std::optional<Atlas> Atlas::load(const std::string& fileName) {
 }
 
 std::shared_ptr<Texture2D> Atlas::loadPageTexture(const std::string& atlasFile, const std::string& page) {
-    if (!FileUtils::isSafeRelativeName(page)) {
-        log("atlas \"%s\": page picture \"%s\" is outside the assets folder", atlasFile.c_str(), page.c_str());
-        return nullptr;
-    }
+    // The parser has refused unsafe page names; a missing picture is reported by the parser,
+    // which knows whether the atlas can still be used.
+    if (!FileUtils::isSafeRelativeName(page) || !FileUtils::instance().resolveAssetBeside(atlasFile, page)) return nullptr;
     std::filesystem::path folder = std::filesystem::path(atlasFile).parent_path();
     std::string name = folder.empty() ? page : (folder / page).generic_string();
     return TextureCache::instance().addImage(name);

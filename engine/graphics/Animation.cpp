@@ -55,6 +55,7 @@ void Animate::startWithTarget(Node* target) {
         log("Animate run on a %s, not a sprite: ignored", target ? target->typeName() : "null node");
         return;
     }
+    spriteAlive_ = NodeRef(sprite_);
     originalFile_ = sprite_->getFileName();
     originalTexture_ = sprite_->getTexture();
     originalRect_ = sprite_->getTextureRect();
@@ -80,7 +81,7 @@ void Animate::update(float t) {
 }
 
 void Animate::stop() {
-    if (sprite_ && target_ && animation_->getRestoreOriginalFrame()) {
+    if (sprite_ && spriteAlive_ && animation_->getRestoreOriginalFrame()) {
         if (!originalFile_.empty() && originalTexture_ && originalFile_ == originalTexture_->name()) {
             sprite_->setTexture(originalFile_);
         } else {
@@ -89,6 +90,7 @@ void Animate::stop() {
         sprite_->setTextureRect(originalRect_);
     }
     sprite_ = nullptr;
+    spriteAlive_ = NodeRef();
     ActionInterval::stop();
 }
 

@@ -68,6 +68,8 @@ private:
 
     std::shared_ptr<Animation> animation_;
     Sprite* sprite_ = nullptr;
+    // Expires when the sprite is being destroyed (its actions are stopped from ~Node).
+    NodeRef spriteAlive_;
     int shown_ = -1;
     // The picture the sprite had when the action started, for the restore flag.
     std::string originalFile_;

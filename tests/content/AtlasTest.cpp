@@ -73,7 +73,10 @@ TEST_F(AtlasTest, MissingPagePictureKeepsTheAtlasButDrawsNothing) {
     auto atlas = Atlas::parse("ghost.png\nsize: 64,64\nr\n xy: 0,0\n size: 4,4\n", "sub/ghost.atlas", &Atlas::loadPageTexture);
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->pages()[0].texture, nullptr);
-    EXPECT_NE(logs.joined().find("sub/ghost.png"), std::string::npos) << logs.joined();
+    auto lines = logs.lines();
+    ASSERT_EQ(lines.size(), 1u) << logs.joined();
+    EXPECT_NE(lines[0].find("sub/ghost.atlas"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"ghost.png\" is missing"), std::string::npos) << lines[0];
 }
 
 }  // namespace

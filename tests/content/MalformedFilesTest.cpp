@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BadSkeleton,
                                            BadFile{"bad_color.json", "RRGGBBAA"},
                                            BadFile{"bad_anim_slot.json", "slot \"ghost\" does not exist"},
                                            BadFile{"bad_type.json", "\"rotation\" is not a number"},
-                                           BadFile{"bad_huge_number.json", "\"length\""},
+                                           BadFile{"bad_huge_number.json", "\"length\" is out of range"},
                                            BadFile{"bad_deep.json", "nested deeper"},
                                            BadFile{"bad_top_array.json", "not an object"},
                                            BadFile{"bad_negative_size.json", "negative size"}));

@@ -47,3 +47,31 @@ TEST_F(GlTest, HeadlessContextDrawsIntoItsOwnFrameOfTheRequestedSize) {
     ASSERT_EQ(px.width, kContextSize);
     EXPECT_TRUE(near(pixelAt(px, kContextSize - 1, 0), {255, 255, 0, 255}));
 }
+
+TEST_F(GlTest, AWindowContextDrawsIntoTheWindowsOwnFramebuffer) {
+    // The offscreen video driver gives windows a real (pbuffer) surface, so the window path
+    // runs here too: framebuffer 0, the window's drawable size.
+    GlContext::setWindowAttributes();
+    SDL_Window* window = SDL_CreateWindow("window test", 0, 0, 48, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) GTEST_SKIP() << "this video driver cannot make a GL window: " << SDL_GetError();
+    {
+        auto windowCtx = GlContext::createForWindow(window);
+        ASSERT_NE(windowCtx, nullptr);
+        EXPECT_FALSE(windowCtx->isHeadless());
+        EXPECT_EQ(windowCtx->frameFramebuffer(), 0u);
+        ASSERT_EQ(windowCtx->frameWidth(), 48);
+        ASSERT_EQ(windowCtx->frameHeight(), 32);
+        GlRenderer onWindow(windowCtx->frameFramebuffer());
+        RenderQueue q;
+        q.addQuad(nullptr, BlendFunc::alphaNormal(), rectQuad({0, 0, 24, 32}, {0, 0, 1, 1}));
+        onWindow.beginFrame(windowCtx->frameWidth(), windowCtx->frameHeight(), {48, 32});
+        onWindow.draw(q);
+        onWindow.endFrame();
+        PixelData px = onWindow.readFramebuffer();
+        EXPECT_TRUE(near(pixelAt(px, 6, 16), {0, 0, 255, 255}));
+        EXPECT_TRUE(near(pixelAt(px, 40, 16), {0, 0, 0, 255}, 3));
+        windowCtx->swap();
+    }
+    SDL_DestroyWindow(window);
+    ASSERT_TRUE(ctx->makeCurrent());
+}

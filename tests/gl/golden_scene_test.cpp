@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/graphics/gl/ImageWriter.h"
+#include "engine/graphics/ImageWriter.h"
 #include "tests/gl/GlTestSupport.h"
 
 using namespace gltest;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/graphics/gl/ImageWriter.h"
+#include "engine/graphics/ImageWriter.h"
 #include "tests/gl/GlTestSupport.h"
 
 using namespace gltest;

@@ -35,6 +35,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "engine/platform/Log.h"
 
@@ -419,8 +420,7 @@ void GlRenderer::draw(const RenderQueue& queue) {
     // Every quad of the queue goes up in one orphaned buffer, in queue order.
     size_t total = queue.quadCount();
     if (total > 0) {
-        vertexCapacity_ = std::max(vertexCapacity_, total);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCapacity_ * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(total * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
         size_t at = 0;
         for (const auto& c : commands) {
             if (c.kind != RenderCommand::Kind::Quads || c.quads.empty()) continue;
@@ -500,12 +500,18 @@ void GlRenderer::draw(const RenderQueue& queue) {
 
 // ---- Render targets ---------------------------------------------------------------------------
 
-GlRenderer::TargetRecord* GlRenderer::findTarget(RenderTargetHandle handle) {
+const GlRenderer::TargetRecord* GlRenderer::findTarget(RenderTargetHandle handle) const {
     if (!handle.valid() || handle.index >= targets_.size()) return nullptr;
-    TargetRecord& t = targets_[handle.index];
+    const TargetRecord& t = targets_[handle.index];
     if (t.generation != handle.generation || t.framebuffer == 0) return nullptr;
     return &t;
 }
+
+GlRenderer::TargetRecord* GlRenderer::findTarget(RenderTargetHandle handle) {
+    return const_cast<TargetRecord*>(std::as_const(*this).findTarget(handle));
+}
+
+bool GlRenderer::hasTarget(RenderTargetHandle handle) const { return findTarget(handle) != nullptr; }
 
 RenderTarget GlRenderer::createTarget(int widthPx, int heightPx) {
     int limit = std::min(maxTextureSize_, maxRenderbufferSize_ > 0 ? maxRenderbufferSize_ : maxTextureSize_);

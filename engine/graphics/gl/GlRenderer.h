@@ -102,6 +102,8 @@ public:
     // The target's pixels, straight alpha, rows from the top; empty for an invalid handle.
     PixelData readPixels(RenderTargetHandle handle);
     void destroyTarget(RenderTargetHandle handle);
+    // The handle names a live target of this renderer.
+    bool hasTarget(RenderTargetHandle handle) const;
     // The whole framebuffer of the current frame (letterbox bars included), rows from the top.
     PixelData readFramebuffer();
 
@@ -135,6 +137,7 @@ private:
     uint32_t upload(Texture2D& texture, uint32_t existing);
     void setBlend(BlendFunc blend);
     TargetRecord* findTarget(RenderTargetHandle handle);
+    const TargetRecord* findTarget(RenderTargetHandle handle) const;
     PixelData readBound(int width, int height, bool flipRows);
 
     uint64_t id_ = 0;
@@ -142,7 +145,6 @@ private:
     uint32_t program_ = 0;
     int uProjection_ = -1, uTexture_ = -1, uUnpremultiply_ = -1;
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
-    size_t vertexCapacity_ = 0;  // in quads
     uint32_t whiteTexture_ = 0;
     int maxTextureSize_ = 0, maxRenderbufferSize_ = 0;
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Node.h"
+#include "engine/platform/runtime/WindowLoop.h"
 
 namespace engine {
 namespace {
@@ -104,6 +105,7 @@ bool Driver::run(const Script& script) {
             case K::Screenshot: screenshot(c.name); break;
             case K::Quit: return false;
         }
+        if (quitRequested()) return false;  // the game asked to close (the title's back key)
     }
     return true;
 }

@@ -12,11 +12,13 @@
 #include "engine/platform/runtime/Application.h"
 #include "engine/platform/runtime/GlFrameRenderer.h"
 #include "engine/platform/runtime/SceneDump.h"
+#include "engine/platform/runtime/WindowLoop.h"
 #include "engine/platform/runtime/Screenshot.h"
 
 namespace engine {
 
 Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(options.seed) {
+    clearQuitRequest();
     director_ = std::make_unique<Director>();
     trace_.setClock([d = director_.get()] { return d->getRunTime(); });
     if (!options_.tracePath.empty()) {

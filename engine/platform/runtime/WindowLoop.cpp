@@ -118,6 +118,7 @@ private:
 
 void requestQuit() { g_quit = true; }
 bool quitRequested() { return g_quit; }
+void clearQuitRequest() { g_quit = false; }
 
 int runWindowed(RuntimeOptions options, Application& app) {
     options.headless = false;

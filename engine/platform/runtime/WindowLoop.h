@@ -16,5 +16,6 @@ int runWindowed(RuntimeOptions options, Application& app);
 // Asks the window program to close at the end of the current frame (the host's exit request).
 void requestQuit();
 bool quitRequested();
+void clearQuitRequest();
 
 }  // namespace engine

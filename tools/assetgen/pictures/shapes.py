@@ -432,14 +432,18 @@ def round_button(ctx, size, col, icon, pressed=False, ring=WHITE):
 def pointing_hand(ctx, cx, cy, s, skin=rgb("ffd9b8")):
     """A hand with its index finger pointing up; (cx, cy) is the palm centre."""
     lw = s * 0.05
-    rounded_rect(ctx, cx - s * 0.1, cy - s * 0.95, s * 0.22, s * 0.8, s * 0.11)
+    # index finger on the left, thumb tucked in on the right, three curled fingers
+    rounded_rect(ctx, cx - s * 0.34, cy - s * 0.95, s * 0.22, s * 0.85, s * 0.11)
     fill_stroke(ctx, skin, OUTLINE, lw)
-    rounded_rect(ctx, cx - s * 0.42, cy - s * 0.25, s * 0.8, s * 0.7, s * 0.22)
+    rounded_rect(ctx, cx - s * 0.4, cy - s * 0.22, s * 0.78, s * 0.66, s * 0.22)
     fill_stroke(ctx, skin, OUTLINE, lw)
     for i in range(3):
-        line(ctx, [(cx + s * (0.12 - i * 0.17), cy - s * 0.2), (cx + s * (0.12 - i * 0.17), cy - s * 0.02)],
-             shade(skin, 0.7), lw)
-    rounded_rect(ctx, cx - s * 0.3, cy + s * 0.45, s * 0.6, s * 0.3, s * 0.06)
+        x = cx - s * 0.08 + i * s * 0.15
+        ellipse(ctx, x, cy - s * 0.2, s * 0.08, s * 0.1)
+        fill_stroke(ctx, skin, OUTLINE, lw * 0.8)
+    ellipse(ctx, cx + s * 0.3, cy + s * 0.05, s * 0.16, s * 0.1)
+    fill_stroke(ctx, skin, OUTLINE, lw * 0.8)
+    rounded_rect(ctx, cx - s * 0.3, cy + s * 0.44, s * 0.6, s * 0.3, s * 0.06)
     fill_stroke(ctx, rgb("3b8df0"), OUTLINE, lw)
 
 

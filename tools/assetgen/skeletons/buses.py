@@ -8,7 +8,7 @@ Both have their origin on the ground, midway between the wheels. The side bus is
 import math
 
 from . import paint as P
-from .spine import Rig, Anim, wave
+from .spine import Rig, wave
 
 INK = "#2a1a14"
 
@@ -63,7 +63,7 @@ def side_bus(name, body="#ffc928", trim="#e4572e"):
     rig.bone("body", "root", 0, 60, 90, 270)
     rig.bone("eye", "body", 252, 246)
     rig.bone("driver", "body", 130, WIN_Y[0])
-    rig.bone("driver_arm", "driver", 155, 212, 60, 80)
+    rig.bone("driver_arm", "driver", 104, 200, 96, 70)
 
     def shadow(ctx, f):
         P.ellipse(ctx, *f(0, 10), 330, 12)
@@ -168,9 +168,9 @@ def side_bus(name, body="#ffc928", trim="#e4572e"):
         P.fill_stroke(ctx, "#f2c29b")
     arm = rig.region("driver_arm", 44, 96, arm_paint)
     rig.slot("driver_arm", "driver_arm")
-    ang = 60
-    rig.attach("driver_arm", "driver_arm", arm, 155 + 40 * math.cos(math.radians(ang)),
-               212 + 40 * math.sin(math.radians(ang)), ang - 90)
+    ang = 96
+    rig.attach("driver_arm", "driver_arm", arm, 104 + 36 * math.cos(math.radians(ang)),
+               200 + 36 * math.sin(math.radians(ang)), ang - 90)
     rig.hide_in_setup("driver_arm")
 
     def glass(ctx, w, h):
@@ -178,14 +178,12 @@ def side_bus(name, body="#ffc928", trim="#e4572e"):
         P.fill_stroke(ctx, "#bfe7ff", "#f4f4f4", 5, 0.85)
         P.line(ctx, [(w * 0.2, h * 0.75), (w * 0.55, h * 0.2)], "#ffffff", 8, 0.9)
         P.line(ctx, [(w * 0.45, h * 0.85), (w * 0.75, h * 0.4)], "#ffffff", 5, 0.9)
-    panes = {}
     for i, (x0, x1) in enumerate(WINDOWS + [DRIVER_WIN]):
-        reg = rig.region("glass_%d" % (x1 - x0), int(x1 - x0), WIN_Y[1] - WIN_Y[0], glass)
         slot = "glass_%d" % (i + 1)
+        reg = rig.region(slot, int(x1 - x0), WIN_Y[1] - WIN_Y[0], glass)
         rig.slot(slot, "body")
-        rig.attach(slot, "glass_closed", reg, (x0 + x1) / 2, sum(WIN_Y) / 2)
+        rig.attach(slot, slot, reg, (x0 + x1) / 2, sum(WIN_Y) / 2)
         rig.hide_in_setup(slot)
-        panes[slot] = True
 
     def eye_open(ctx, w, h):
         P.ellipse(ctx, w / 2, h / 2, w / 2 - 4, h / 2 - 4)
@@ -200,8 +198,8 @@ def side_bus(name, body="#ffc928", trim="#e4572e"):
         P.fill_stroke(ctx, "#9fd8ff", None, 0)
         P.curve(ctx, (6, h * 0.5), (w * 0.3, h * 0.78), (w * 0.7, h * 0.78), (w - 6, h * 0.5), INK, 6)
     rig.slot("eye", "eye")
-    rig.attach("eye", "eye_open", rig.region("bus_eye_open", 70, 84, eye_open), 252, 246)
-    rig.attach("eye", "eye_closed", rig.region("bus_eye_closed", 70, 84, eye_closed), 252, 246)
+    rig.attach("eye", "bus_eye_open", rig.region("bus_eye_open", 70, 84, eye_open), 252, 246)
+    rig.attach("eye", "bus_eye_closed", rig.region("bus_eye_closed", 70, 84, eye_closed), 252, 246)
 
     wheel = rig.region("wheel", 2 * WHEEL_R + 8, 2 * WHEEL_R + 8, _wheel_painter(WHEEL_R))
     for b in ("wheel_back", "wheel_front"):
@@ -231,12 +229,12 @@ def side_idle(a):
 
 
 def side_blink(a, at):
-    a.attachment("eye", [(0.0, "eye_open"), (at, "eye_closed"), (at + 0.15, "eye_open")])
+    a.attachment("eye", [(0.0, "bus_eye_open"), (at, "bus_eye_closed"), (at + 0.15, "bus_eye_open")])
 
 
 def side_windows(a, closed):
     for i in range(1, len(WINDOWS) + 2):
-        a.attachment("glass_%d" % i, [(0.0, "glass_closed" if closed else None)])
+        a.attachment("glass_%d" % i, [(0.0, "glass_%d" % i if closed else None)])
 
 
 def side_wave(a):
@@ -252,10 +250,10 @@ def front_bus(name, body="#ffc928"):
     rig = Rig(name)
     rig.bone("root", None, 0, 0)
     rig.bone("body", "root", 0, 40, 90, 390)
-    rig.bone("face", "body", 0, 292)
-    rig.bone("pupils", "face", 0, 288)
+    rig.bone("face", "body", 0, 300)
+    rig.bone("pupils", "face", 0, 296)
     for side, px in (("L", -22), ("R", 162)):
-        rig.bone("wiper_" + side, "body", px, 222, 172, 150)
+        rig.bone("wiper_" + side, "body", px, 206, 172, 150)
 
     wheel = rig.region("front_wheel", 92, 86, lambda ctx, w, h: (
         P.rounded_rect(ctx, 4, 4, w - 8, h - 8, 22), P.fill_stroke(ctx, "#2b2b30", "#111114", 5)))
@@ -290,8 +288,8 @@ def front_bus(name, body="#ffc928"):
             P.ellipse(ctx, *f(-84 + 28 * i, 393), 7, 7)
             P.fill_stroke(ctx, "#ffb627", None, 0)
         # windscreen
-        x, y = f(-190, 368)
-        P.rounded_rect(ctx, x, y, 380, 368 - 214, 26)
+        x, y = f(-190, 370)
+        P.rounded_rect(ctx, x, y, 380, 370 - 196, 26)
         P.fill_stroke(ctx, "#9fd8ff", "#f4f4f4", 7)
         P.line(ctx, [f(-150, 240), f(-90, 350)], "#ffffff", 10, 0.6)
         P.line(ctx, [f(110, 240), f(150, 320)], "#ffffff", 7, 0.6)
@@ -305,13 +303,13 @@ def front_bus(name, body="#ffc928"):
         P.fill_stroke(ctx, "#ff7a8a", None, 0)
         # cheeks, headlights, indicators
         for s in (-1, 1):
-            P.ellipse(ctx, *f(s * 112, 192), 22, 11)
+            P.ellipse(ctx, *f(s * 114, 176), 20, 10)
             P.fill_stroke(ctx, "#ff8a9a", None, 0, 0.6)
             P.ellipse(ctx, *f(s * 160, 142), 34, 34)
             P.fill_stroke(ctx, "#fff6b0", "#c9a400", 5)
             P.ellipse(ctx, *f(s * 166, 150), 10, 10)
             P.fill_stroke(ctx, "#ffffff", None, 0)
-            x, y = f(s * 160 - 16, 198)
+            x, y = f(s * 160 - 16, 190)
             P.rounded_rect(ctx, x, y, 32, 14, 6)
             P.fill_stroke(ctx, "#ff9f1c", None, 0)
         # bumper and plate
@@ -334,7 +332,7 @@ def front_bus(name, body="#ffc928"):
     glow = rig.region("light_glow", 170, 170, light)
     for s, side in ((-1, "L"), (1, "R")):
         rig.slot("light_" + side, "body", "ffffffff")
-        rig.attach("light_" + side, "light_on", glow, s * 160, 142)
+        rig.attach("light_" + side, "light_glow", glow, s * 160, 142)
         rig.hide_in_setup("light_" + side)
 
     def eye_open(ctx, w, h):
@@ -354,15 +352,15 @@ def front_bus(name, body="#ffc928"):
         P.fill_stroke(ctx, INK, None, 0)
         P.ellipse(ctx, w * 0.36, h * 0.34, w * 0.16, h * 0.16)
         P.fill_stroke(ctx, "#ffffff", None, 0)
-    eo = rig.region("front_eye_open", 110, 124, eye_open)
-    ec = rig.region("front_eye_closed", 110, 124, eye_closed)
+    eo = rig.region("front_eye_open", 106, 118, eye_open)
+    ec = rig.region("front_eye_closed", 106, 118, eye_closed)
     pu = rig.region("front_pupil", 52, 58, pupil)
     for s, side in ((-1, "L"), (1, "R")):
         rig.slot("eye_" + side, "face")
-        rig.attach("eye_" + side, "eye_open", eo, s * 80, 292)
-        rig.attach("eye_" + side, "eye_closed", ec, s * 80, 292)
+        rig.attach("eye_" + side, "front_eye_open", eo, s * 80, 300)
+        rig.attach("eye_" + side, "front_eye_closed", ec, s * 80, 300)
         rig.slot("pupil_" + side, "pupils")
-        rig.attach("pupil_" + side, "pupil", pu, s * 72, 286)
+        rig.attach("pupil_" + side, "front_pupil", pu, s * 72, 294)
 
     def wiper(ctx, w, h):
         P.line(ctx, [(10, h / 2), (w - 8, h / 2)], "#3c4048", 8)
@@ -391,15 +389,16 @@ def front_idle(a):
 
 def front_blink(a, at):
     for side in "LR":
-        a.attachment("eye_" + side, [(0.0, "eye_open"), (at, "eye_closed"), (at + 0.16, "eye_open")])
-        a.attachment("pupil_" + side, [(0.0, "pupil"), (at, None), (at + 0.16, "pupil")])
+        a.attachment("eye_" + side, [(0.0, "front_eye_open"), (at, "front_eye_closed"),
+                                     (at + 0.16, "front_eye_open")])
+        a.attachment("pupil_" + side, [(0.0, "front_pupil"), (at, None), (at + 0.16, "front_pupil")])
 
 
 def front_lights(a, flashes):
     """Headlights on for each (start, end) in flashes, fading in and out through the slot colour."""
     keys, colour = [(0.0, None)], [(0.0, "ffffff00")]
     for t0, t1 in flashes:
-        keys += [(t0, "light_on"), (t1, None)]
+        keys += [(t0, "light_glow"), (t1, None)]
         colour += [(t0, "ffffff00"), (t0 + 0.08, "ffffffff"), (t1 - 0.08, "ffffffff"), (t1, "ffffff00")]
     colour.append((a.duration, "ffffff00"))
     for side in "LR":

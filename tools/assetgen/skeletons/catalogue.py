@@ -43,9 +43,7 @@ def _look_idle(fig, direction, blink=False, d=2.0):
 def _walk(fig, d=1.0, blink=False, arms=True, look=None, cycles=1):
     a = Anim(d)
     M.walk(a, fig, cycles, arms)
-    if look == "around":
-        M.look_around(a, fig)
-    elif look == "left_right":
+    if look in ("around", "left_right"):
         M.look_around(a, fig)
     elif look is not None:
         M.look(a, fig, look)
@@ -91,7 +89,7 @@ def _happy(fig, d=0.8, blink=False):
 def standing_child_animations(fig):
     return {
         "idle_stand": _idle(fig),
-        "idle_stand_Normal": _idle(fig, 2.4),
+        "idle_stand_Normal": _idle(fig, 1.8),
         "idle_stand_with_iblink": _idle(fig, blink=True),
         "idle_stand_looking_right": _look_idle(fig, 1),
         "idle_stand_looking_left": _look_idle(fig, -1),

@@ -13,7 +13,7 @@ it looks out of a bus window and its mouth sits where the snacks are served.
 import math
 
 from . import paint as P
-from .spine import Rig, Anim, wave, hold
+from .spine import Rig
 
 BUILDS = {
     # hip: hip joint height; waist: bottom of the shirt; top: shoulders line; head: centre, radius
@@ -88,7 +88,7 @@ class Figure:
                          b["shin"])
 
     def solve_arm(self, side, target):
-        """World angles (upper, fore) that put the hand centre on target, elbow outwards."""
+        """World angles (upper, fore) that put the hand centre on target, elbow low and out."""
         b = self.b
         sx, sy = self.shoulder[side]
         a, c = b["upper"], b["fore"]
@@ -100,9 +100,10 @@ class Figure:
         for sign in (1, -1):
             up = base + sign * alpha
             ex = sx + a * math.cos(up)
-            outward = -ex if side == "L" else ex
-            if best is None or outward > best[0]:
-                best = (outward, up, ex, sy + a * math.sin(up))
+            ey = sy + a * math.sin(up)
+            score = 0.5 * (-ex if side == "L" else ex) - ey
+            if best is None or score > best[0]:
+                best = (score, up, ex, ey)
         _, up, ex, ey = best
         fore = math.atan2(target[1] - ey, target[0] - ex)
         return math.degrees(up), math.degrees(fore)
@@ -115,7 +116,7 @@ class Figure:
 
     # --- clothes and face -----------------------------------------------------------
 
-    def _limb(self, slot, bone, region, length, setup=True):
+    def _limb(self, slot, bone, region, length):
         wb = self.rig.bones[bone].world
         x0, y0 = wb.x, wb.y
         ang = wb.rotation()
@@ -134,8 +135,6 @@ class Figure:
         if self.seated:
             for side in "LR":
                 self._limb("leg_%s_lo" % side, "leg_%s_lo" % side, regions["shin"], b["shin"] + 10)
-            rig.slot("lap", "hip")
-            rig.attach("lap", "lap", regions["lap"], 0, b["knee_y"] + 8)
         else:
             for side in "LR":
                 self._limb("leg_%s_up" % side, "leg_%s_up" % side, regions["thigh"], b["thigh"])
@@ -143,11 +142,16 @@ class Figure:
                 self._limb("leg_%s_lo" % side, "leg_%s_lo" % side, regions["shin"], b["shin"] + 10)
             if "pants" in regions:
                 rig.slot("pants", "hip")
-                rig.attach("pants", "pants", regions["pants"], 0, b["hip"] - 12)
+                pants = regions["pants"]
+                rig.attach("pants", "pants", pants, 0, b["hip"] - 10 - pants.height / 2)
         rig.slot("neck", "torso")
         rig.attach("neck", "neck", regions["neck"], 0, b["torso_top"] + b["neck"] / 2)
         rig.slot("torso", "torso")
         rig.attach("torso", "torso", regions["torso"], 0, regions["torso_cy"])
+        if self.seated:
+            # thighs come towards the viewer: seen from the front they are two round knees
+            rig.slot("lap", "hip")
+            rig.attach("lap", "lap", regions["lap"], 0, b["knee_y"] + 14)
         if "bag" in lk.extras:
             rig.slot("bag", "torso")
             rig.attach("bag", "bag", regions["bag"], -0.82 * b["torso_w"] / 2 - 20, 210)
@@ -158,7 +162,8 @@ class Figure:
         for side, sx in (("L", -1), ("R", 1)):
             rig.slot("eye_" + side, "face")
             for name in ("eye_open", "eye_closed", "eye_half"):
-                rig.attach("eye_" + side, name, regions[name + "_" + side], sx * 0.37 * r, hy + 0.02 * r)
+                rig.attach("eye_" + side, name + "_" + side, regions[name + "_" + side], sx * 0.37 * r,
+                           hy + 0.02 * r)
             rig.slot("pupil_" + side, "pupils")
             rig.attach("pupil_" + side, "pupil", regions["pupil"], sx * 0.37 * r, hy - 0.02 * r)
         rig.slot("nose", "face")
@@ -210,7 +215,6 @@ def _wrap(a):
 def _regions(fig):
     """Every picture of a figure, keyed by its part, plus a few placement offsets."""
     lk, b, rig, r = fig.look, fig.b, fig.rig, fig.r
-    name = fig.name
     out = {}
 
     def reg(key, w, h, painter, shared=None):
@@ -276,16 +280,27 @@ def _regions(fig):
     if fig.seated:
         def lap(ctx, w, h):
             col = lk.skirt or (lk.top if lk.top_style == "dress" else lk.bottom)
-            P.rounded_rect(ctx, 5, 5, w - 10, h - 10, 26)
-            P.fill_stroke(ctx, col)
-            P.line(ctx, [(w / 2, 14), (w / 2, h - 14)], P.darker(col), 4)
-        reg("lap", b["torso_w"] + 20, 78, lap)
+            if lk.top_style == "dress" or lk.bottom_style == "skirt":
+                P.rounded_rect(ctx, 5, 5, w - 10, h * 0.55, 20)
+                P.fill_stroke(ctx, col)
+                for cx in (w * 0.3, w * 0.7):
+                    P.ellipse(ctx, cx, h * 0.62, w * 0.2, h * 0.3)
+                    P.fill_stroke(ctx, skin)
+                P.rounded_rect(ctx, 5, 5, w - 10, h * 0.52, 20)
+                P.fill_stroke(ctx, col)
+            else:
+                for cx in (w * 0.28, w * 0.72):
+                    P.rounded_rect(ctx, cx - w * 0.23, 5, w * 0.46, h - 10, w * 0.2)
+                    P.fill_stroke(ctx, col)
+                P.rounded_rect(ctx, w * 0.12, 5, w * 0.76, h * 0.3, 12)
+                P.fill_stroke(ctx, col, None, 0)
+        reg("lap", b["torso_w"] + 30, 96, lap)
     elif lk.bottom_style in ("shorts", "trousers"):
         def pants(ctx, w, h):
             P.polygon(ctx, [(8, 6), (w - 8, 6), (w - 4, h - 8), (w / 2 + 4, h - 8), (w / 2, h * 0.55),
                             (w / 2 - 4, h - 8), (4, h - 8)])
             P.fill_stroke(ctx, lk.bottom)
-        reg("pants", 2 * b["hip_x"] + lw + 20, 90 if lk.bottom_style == "shorts" else 70, pants)
+        reg("pants", 2 * b["hip_x"] + lw + 20, 100 if lk.bottom_style == "shorts" else 70, pants)
 
     # Torso: shirt, dress, uniform or apron.
     tw = b["torso_w"]
@@ -409,9 +424,9 @@ def _regions(fig):
         return paint
 
     for side, flip in (("L", False), ("R", True)):
-        reg("eye_open_" + side, ew, eh, eye_open(flip), "eye_open" if not lk.girl else "eye_open_" + side)
-        reg("eye_closed_" + side, ew, eh, eye_closed(flip), "eye_closed" if not lk.girl else "eye_closed_" + side)
-        reg("eye_half_" + side, ew, eh, eye_half(flip), "eye_half_" + side)
+        reg("eye_open_" + side, ew, eh, eye_open(flip))
+        reg("eye_closed_" + side, ew, eh, eye_closed(flip))
+        reg("eye_half_" + side, ew, eh, eye_half(flip))
 
     def pupil(ctx, w, h):
         P.ellipse(ctx, w / 2, h / 2, w / 2 - 2, h / 2 - 2)
@@ -537,7 +552,7 @@ def _hair(fig, reg, out):
     def cap_path(ctx, w, h, cy, fringe_y, spikes=0, curls=False):
         ctx.new_path()
         ctx.move_to(w / 2 - 1.04 * r, cy + 0.25 * r)
-        ctx.curve_to(w / 2 - 1.16 * r, cy - 1.15 * r, w / 2 + 1.16 * r, cy - 1.15 * r, w / 2 + 1.04 * r, cy + 0.25 * r)
+        ctx.curve_to(w / 2 - 1.2 * r, cy - 1.52 * r, w / 2 + 1.2 * r, cy - 1.52 * r, w / 2 + 1.04 * r, cy + 0.25 * r)
         if spikes:
             n = spikes
             for i in range(n + 1):
@@ -557,8 +572,8 @@ def _hair(fig, reg, out):
         P.ellipse(ctx, w / 2 - 0.45 * r, cy - 0.55 * r, 0.25 * r, 0.08 * r)
         P.fill_stroke(ctx, P.lighter(hair, 0.35), None, 0)
 
-    front_h = int(1.45 * r)
-    cy = 1.1 * r   # head centre inside the front picture
+    front_h = int(1.6 * r)
+    cy = 1.2 * r   # head centre inside the front picture
 
     def front(ctx, w, h):
         if style == "spiky":
@@ -578,7 +593,7 @@ def _hair(fig, reg, out):
     out["hair_front_dy"] = cy - front_h / 2
     if style in ("ponytail", "pigtails", "bob", "long", "bun"):
         bw, bh = int(3.1 * r), int(2.9 * r)
-        hcx, hcy = bw / 2, 1.25 * r
+        hcy = 1.25 * r
 
         def back(ctx, w, h):
             if style == "bob":

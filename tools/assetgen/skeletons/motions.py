@@ -29,11 +29,11 @@ def blink(a, fig, times=None):
     """Closes both eyes briefly at each of `times` (default: once, two thirds through)."""
     d = a.duration
     times = times or [d * 0.62]
-    eye, pupil = [(0.0, "eye_open")], [(0.0, "pupil")]
-    for t in times:
-        eye += [(t, "eye_closed"), (t + BLINK, "eye_open")]
-        pupil += [(t, None), (t + BLINK, "pupil")]
     for side in "LR":
+        eye, pupil = [(0.0, "eye_open_" + side)], [(0.0, "pupil")]
+        for t in times:
+            eye += [(t, "eye_closed_" + side), (t + BLINK, "eye_open_" + side)]
+            pupil += [(t, None), (t + BLINK, "pupil")]
         a.attachment("eye_" + side, eye)
         a.attachment("pupil_" + side, pupil)
 
@@ -226,7 +226,7 @@ def droop(a, fig):
     a.rotate("arm_R_up", [(0.0, 4.0), (d, 4.0)])
     a.attachment("mouth", [(0.0, "mouth_sad")])
     for side in "LR":
-        a.attachment("eye_" + side, [(0.0, "eye_half")])
+        a.attachment("eye_" + side, [(0.0, "eye_half_" + side)])
         a.attachment("pupil_" + side, [(0.0, None)])
 
 

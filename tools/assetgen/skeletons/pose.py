@@ -6,7 +6,6 @@ translate and scale timelines (linear, stepped and bezier keys), slot attachment
 colour timelines, and region attachments.
 """
 
-import math
 
 from .spine import Affine
 

@@ -103,14 +103,17 @@ class Rig:
         return name
 
     def attach(self, slot, name, region, cx, cy, wrot=0.0, setup=False):
-        """Puts region `region` (a Region) on `slot` as attachment `name`, centred at world (cx, cy)."""
+        """Puts region `region` (a Region) on `slot` as attachment `name`, centred at world (cx, cy).
+
+        An attachment is named after its region (no "path" indirection), so a runtime that
+        finds regions by attachment name alone draws it right.
+        """
+        assert region.name == name, (name, region.name)
         entry = next(s for s in self.slots if s[0] == slot)
         bone = self.bones[entry[1]]
         local = bone.world.inverse() * Affine.local(cx, cy, wrot)
         att = {"x": _num(local.x), "y": _num(local.y), "rotation": _num(local.rotation()),
                "width": region.width, "height": region.height}
-        if region.name != name:
-            att["path"] = region.name
         self.skin[slot][name] = att
         if setup or entry[2] is None:
             entry[2] = name

@@ -1,1 +1,0 @@
-// placeholder until the desktop host's first source lands

@@ -1,0 +1,83 @@
+#pragma once
+// A launched game for tests: a headless runtime on the real assets with a fresh data folder,
+// the game's launch handler with a host that records every request, and a driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/AppDelegate.h"
+#include "engine/platform/runtime/Driver.h"
+#include "engine/platform/runtime/Runtime.h"
+#include "host/HostActivity.h"
+
+struct RecordingHost : HostActivity {
+    std::vector<std::string> calls;
+    void showInterstitialAd() override { calls.push_back("showInterstitialAd"); }
+    void hideMore() override { calls.push_back("hideMore"); }
+    void multitouch(bool on) override { calls.push_back(on ? "multitouchon" : "multitouchoff"); }
+    void callMultilang(const std::string& code) override { calls.push_back("call_multilang " + code); }
+    void saveImageAndShare(const std::string& file) override { calls.push_back("SaveImageAndroidJNI " + file); }
+    void getInstance() override { calls.push_back("getInstance"); }
+    void answer(const std::string& name, const std::string& arg = "") { callGame(name, arg); }
+};
+
+class GameHarness {
+public:
+    explicit GameHarness(const std::string& name) {
+        dir_ = std::filesystem::temp_directory_path() / ("tirimo-game-" + name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "data");
+    }
+    ~GameHarness() {
+        stop();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Starts a process's worth of game on a frame size; the data folder survives stop().
+    void launch(engine::Size frame = {1024, 768}) {
+        stop();
+        engine::RuntimeOptions o;
+        o.frame = frame;
+        o.dataDir = dir_ / "data";
+        o.assetsDir = TIRIMO_ASSETS;
+        o.logToStderr = false;
+        runtime_ = std::make_unique<engine::Runtime>(o);
+        app_ = std::make_unique<AppDelegate>(&host);
+        ASSERT_TRUE(runtime_->launch(*app_));
+        driver_ = std::make_unique<engine::Driver>(*runtime_);
+    }
+    void stop() {
+        driver_.reset();
+        runtime_.reset();
+        app_.reset();
+    }
+
+    engine::Driver& driver() { return *driver_; }
+    engine::Runtime& runtime() { return *runtime_; }
+    const std::filesystem::path& dataDir() const { return dir_; }
+    RecordingHost host;
+
+    // Store events ("key=value" for sets, "flush") in the order they happened.
+    std::vector<std::string> storeLog() const {
+        std::vector<std::string> out;
+        for (auto& e : runtime_->trace().eventsOfKind("store")) {
+            if (e["op"] == "flush") out.push_back("flush");
+            else out.push_back(e["key"].get<std::string>() + "=" + e["value"].dump());
+        }
+        return out;
+    }
+    bool logged(const std::string& part) const {
+        for (auto& e : runtime_->trace().eventsOfKind("log"))
+            if (e["text"].get<std::string>().find(part) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::unique_ptr<AppDelegate> app_;
+    std::unique_ptr<engine::Driver> driver_;
+};
