@@ -4,7 +4,9 @@
 // accepted too). Many skeletons can be built from one SkeletonData. Everything the file gives
 // is checked: counts and key counts are bounded, numbers must be finite, every reference must
 // name something that exists; a file that breaks a rule is rejected with one log line.
-// Attachment kinds other than regions (meshes, bounding boxes, paths…) are skipped quietly.
+// Attachment kinds other than regions (meshes, bounding boxes, paths…), constraints, events and
+// other timeline kinds are skipped quietly; every bone inherits its parent's rotation, scale and
+// shear (a bone's "transform" mode is not read).
 #include <cstdint>
 #include <memory>
 #include <optional>

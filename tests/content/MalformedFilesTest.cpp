@@ -81,12 +81,18 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BadSkeleton,
 
 TEST(BadSkeletonFiles, MissingSkeletonOrAtlasLogsOnceAndGivesNothing) {
     contenttest::useFixturesAsAssets();
-    for (auto [json, atlas] : {std::pair{"nothing.json", "simple.atlas"}, std::pair{"figure.json", "nothing.atlas"}}) {
+    struct Case {
+        const char *json, *atlas, *named;
+    };
+    const Case cases[] = {{"nothing.json", "simple.atlas", "nothing.json"},
+                          {"figure.json", "nothing.atlas", "nothing.atlas"},
+                          {"../content/figure.json", "simple.atlas", "outside the assets folder"}};
+    for (const Case& c : cases) {
         LogCapture logs;
-        EXPECT_EQ(SkeletonData::load(json, atlas), nullptr);
+        EXPECT_EQ(SkeletonData::load(c.json, c.atlas), nullptr) << c.json;
         auto lines = logs.lines();
         ASSERT_EQ(lines.size(), 1u) << logs.joined();
-        EXPECT_NE(lines[0].find("nothing."), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
     }
 }
 

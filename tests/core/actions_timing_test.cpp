@@ -72,6 +72,13 @@ const FiringCase kFiringCases[] = {
      60},
     {"delay not on a step boundary fires in the first step past it",
      [](Call c) { return Sequence::create(DelayTime::create(0.71), callOf(c)); }, 43},
+    {"uneven delays add up exactly",
+     [](Call c) {
+         return Sequence::create(DelayTime::create(0.71), DelayTime::create(0.71), DelayTime::create(0.71), callOf(c));
+     },
+     128},
+    {"uneven loops add up exactly",
+     [](Call c) { return Sequence::create(Repeat::create(DelayTime::create(0.71), 3), callOf(c)); }, 128},
     {"long timeline", [](Call c) { return Sequence::create(DelayTime::create(59.5), callOf(c)); }, 3570},
     {"long repeat of uneven sequences",
      [](Call c) {
@@ -158,20 +165,37 @@ TEST_F(ActionsTest, RepeatOfZeroLengthActionRunsAllLoopsInOneStep) {
     EXPECT_EQ(calls, 3);
 }
 
-TEST_F(ActionsTest, RepeatForeverStaysInPhaseOverAThousandLoops) {
+struct PhaseCase {
+    double there, back;  // the two moves of one loop, in seconds
+};
+
+class RepeatForeverPhase : public ActionsTest, public ::testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(RepeatForeverPhase, StaysInPhaseOverAThousandLoops) {
+    const PhaseCase& c = GetParam();
+    const double loop = c.there + c.back;
     Node* node = addNode();
     std::vector<uint64_t> marks;
     const uint64_t step0 = director.getStepCount() + 1;
     start(node, RepeatForever::create(Sequence::create(
-                    MoveTo::create(0.5, {100, 0}), CallFunc::create([&] { marks.push_back(director.getStepCount() - step0); }),
-                    MoveTo::create(0.5, {0, 0}))));
-    stepTo(step0 + 60 * 1000 + 15);
+                    MoveTo::create(c.there, {100, 0}),
+                    CallFunc::create([&] { marks.push_back(director.getStepCount() - step0); }),
+                    MoveTo::create(c.back, {0, 0}))));
+    // The first step at or past each loop's halfway mark.
+    auto markStep = [&](size_t k) { return uint64_t(std::ceil((c.there + loop * double(k)) * 60 - 1e-6)); };
+    const double lastStart = loop * 1000;
+    stepTo(step0 + uint64_t(std::ceil((lastStart + c.there / 2) * 60 - 1e-6)));
     ASSERT_EQ(marks.size(), 1000u);
-    for (size_t k = 0; k < marks.size(); ++k) ASSERT_EQ(marks[k], 30 + 60 * k) << "loop " << k;
-    // A quarter of the way into loop 1000: halfway along the first move.
-    EXPECT_NEAR(node->getPositionX(), 50, 0.05);
+    for (size_t k = 0; k < marks.size(); ++k) ASSERT_EQ(marks[k], markStep(k)) << "loop " << k;
+    // Halfway along the first move of loop 1000 (give or take the part of a step).
+    const double into = double(director.getStepCount() - step0) / 60 - lastStart;
+    EXPECT_NEAR(node->getPositionX(), 100 * into / c.there, 0.05);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Actions, RepeatForeverPhase,
+                         ::testing::Values(PhaseCase{0.5, 0.5},      // loops on step boundaries
+                                           PhaseCase{0.35, 0.405}));  // 45.3 steps a loop
 
 TEST_F(ActionsTest, RepeatForeverOfZeroLengthActionRunsOncePerStep) {
     Node* node = addNode();

@@ -126,10 +126,9 @@ TEST_F(ScrollViewTest, AfterReleaseItGlidesAndSlowsDown) {
 
 TEST_F(ScrollViewTest, DraggedPastTheEndItSpringsBack) {
     view->setContentOffset({0, -20});
-    drag({200, 150}, 1, 1, false);
-    drag({200, 151}, 0, 0, false);
-    move({200, 251});  // 100 up in one go: 80 past the end
-    move({200, 251.2f});  // the finger rests: no speed left
+    press({200, 150});
+    move({200, 250});     // 100 up in one go: 80 past the end
+    move({200, 250.2f});  // the finger rests: no speed left
     EXPECT_GT(offsetY(), 70);
     release({200, 251.2f});
     steps(30);

@@ -2,6 +2,7 @@
 
 #include "engine/core/RenderQueue.h"
 #include "engine/graphics/gl/GlContext.h"
+#include "engine/graphics/gl/GlRenderTargetBackend.h"
 #include "engine/graphics/gl/GlRenderer.h"
 #include "engine/platform/Log.h"
 
@@ -13,23 +14,29 @@ std::unique_ptr<GlFrameRenderer> GlFrameRenderer::createHeadless(int width, int 
         log("headless run without a renderer: no GL context could be had");
         return nullptr;
     }
+    uint32_t framebuffer = context->frameFramebuffer();
+    return around(std::move(context), framebuffer);
+}
+
+std::unique_ptr<GlFrameRenderer> GlFrameRenderer::around(std::unique_ptr<GlContext> context, uint32_t framebuffer) {
     std::unique_ptr<GlFrameRenderer> r(new GlFrameRenderer());
-    r->renderer_ = std::make_unique<GlRenderer>(context->frameFramebuffer());
+    r->renderer_ = std::make_unique<GlRenderer>(framebuffer);
     r->context_ = std::move(context);
+    r->targets_ = std::make_unique<GlRenderTargetBackend>(*r->renderer_);
+    setRenderTargetBackend(r->targets_.get());
     return r;
 }
 
 std::unique_ptr<GlFrameRenderer> GlFrameRenderer::createForWindow(SDL_Window* window) {
     auto context = GlContext::createForWindow(window);
     if (!context) return nullptr;
-    std::unique_ptr<GlFrameRenderer> r(new GlFrameRenderer());
-    r->renderer_ = std::make_unique<GlRenderer>(0);
-    r->context_ = std::move(context);
-    return r;
+    return around(std::move(context), 0);
 }
 
 GlFrameRenderer::~GlFrameRenderer() {
     if (context_) context_->makeCurrent();
+    setRenderTargetBackend(nullptr);
+    targets_.reset();
     renderer_.reset();  // before its context
     context_.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The runtime's renderer on OpenGL ES 2: a context (a window's, or an off-screen one for
-// headless runs) and a GlRenderer that draws the director's frame into it.
+// headless runs) and a GlRenderer that draws the director's frame into it. While it lives,
+// render textures draw through it too.
 #include <memory>
 
 #include "engine/platform/runtime/Runtime.h"
@@ -11,6 +12,7 @@ namespace engine {
 
 class GlContext;
 class GlRenderer;
+class GlRenderTargetBackend;
 
 class GlFrameRenderer : public FrameRenderer {
 public:
@@ -26,8 +28,11 @@ public:
 
 private:
     GlFrameRenderer() = default;
+    static std::unique_ptr<GlFrameRenderer> around(std::unique_ptr<GlContext> context, uint32_t framebuffer);
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<GlRenderer> renderer_;
+    // Render textures draw through this while the renderer lives.
+    std::unique_ptr<GlRenderTargetBackend> targets_;
     int lastDrawCalls_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/graphics/ImageWriter.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -13,7 +14,6 @@
 #include "engine/platform/runtime/GlFrameRenderer.h"
 #include "engine/platform/runtime/SceneDump.h"
 #include "engine/platform/runtime/WindowLoop.h"
-#include "engine/platform/runtime/Screenshot.h"
 
 namespace engine {
 
@@ -122,7 +122,7 @@ bool Runtime::screenshot(const std::filesystem::path& file) {
         log("screenshot \"%s\": the frame could not be read", file.string().c_str());
         return false;
     }
-    return savePicture(*frame, file);
+    return savePixels(*frame, file, ImageFormat::Png);
 }
 
 }  // namespace engine

@@ -139,7 +139,8 @@ def _difference(a, b):
     return worst
 
 
-def check_animations(name, skel, row):
+def check_animations(name, skel, row, sound=True):
+    """Names the game needs; and, for a structurally sound skeleton, how each animation moves."""
     faults = []
     for anim_name in row["animations"]:
         if anim_name not in skel.animations:
@@ -148,6 +149,8 @@ def check_animations(name, skel, row):
     for slot in row["slots"]:
         if slot not in slot_names:
             faults.append("%s: the game looks up slot %r, which the skeleton lacks" % (name, slot))
+    if not sound:
+        return faults
     for anim_name in skel.animations:
         d = skel.duration(anim_name)
         if not MIN_DURATION - 1e-6 <= d <= MAX_DURATION + 1e-6:
@@ -173,8 +176,9 @@ def check(assets_dir, inventory_path):
         faults += f
         if skel is None:
             continue
-        faults += check_structure(row["json"], skel, page)
-        faults += check_animations(row["json"], skel, row)
+        structure = check_structure(row["json"], skel, page)
+        faults += structure
+        faults += check_animations(row["json"], skel, row, sound=not structure)
     return faults
 
 

@@ -1,0 +1,45 @@
+#include "GameLayer.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/runtime/Services.h"
+#include "GameState.h"
+#include "SceneFlow.h"
+#include "demoClass.h"
+
+using namespace engine;
+
+void GameLayer::finishInit() {
+    setBackKeyEnabled(false);
+    scheduleOnce(&GameLayer::EnabledKeyBack, 1.0f);
+}
+
+Vec2 GameLayer::touchLocation(const TouchSet& touches) {
+    if (touches.empty()) return {};
+    return Director::getInstance()->convertToGL(touches.front()->getLocationInView());
+}
+
+bool LevelLayer::init() {
+    demoClass::ZEPPromotion_HideMoreButton();
+    return true;
+}
+
+void LevelLayer::keyBackClicked() {
+    setBackKeyEnabled(false);
+    setTouchEnabled(false);
+    audio().stopAllEffects();
+    Director::getInstance()->replaceScene(levelMapScene(), Transition::fade(1.0f));
+}
+
+void LevelLayer::Fullad() { demoClass::ShowFullScreenAd(); }
+
+void LevelLayer::markLevelWon() { LevelButon_Tap = 1; }
+
+void LevelLayer::writeProgressFlag(const std::string& key) {
+    store().setBoolForKey(key, true);
+    store().flush();
+}
+
+void LevelLayer::returnToMap(Transition transition) {
+    Director::getInstance()->replaceScene(levelMapScene(), transition);
+}
