@@ -118,6 +118,7 @@ private:
 };
 
 bool knownBlendFactor(double v) {
+    if (!(v >= 0 && v <= 0xFFFF)) return false;  // before the cast: a negative value has no uint32_t
     static const uint32_t known[] = {0, 1, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0305, 0x0306, 0x0307};
     return std::find(std::begin(known), std::end(known), uint32_t(v)) != std::end(known) && double(uint32_t(v)) == v;
 }

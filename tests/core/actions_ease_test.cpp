@@ -111,7 +111,8 @@ TEST_P(EaseReverse, IsTheOppositeEaseOfTheReversedAction) {
     auto ease = c.make();
     auto reversed = ease->reverse();
     ASSERT_NE(reversed, nullptr);
-    EXPECT_EQ(typeid(*reversed), c.reversed) << c.name;
+    const Action& r = *reversed;
+    EXPECT_EQ(typeid(r), c.reversed) << c.name;
     // Forward then reversed comes back to the start; the reversed inner move went the other way.
     Node* node = addNode();
     start(node, c.make());

@@ -411,3 +411,82 @@ TEST_F(ActionsTest, NullChildrenAreLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- reverses of composites ----
+
+struct CompositeReverse {
+    const char* name;
+    std::function<std::unique_ptr<Action>()> make;
+    int steps;
+    Vec2 forward;  // where the forward action leaves the node
+    float rotation;
+};
+
+class CompositeReverseTest : public ActionsTest, public ::testing::WithParamInterface<CompositeReverse> {};
+
+TEST_P(CompositeReverseTest, ReverseUndoesTheForwardMotion) {
+    const CompositeReverse& c = GetParam();
+    Node* node = addNode();
+    auto forward = c.make();
+    start(node, *forward);
+    steps(c.steps);
+    EXPECT_NEAR(node->getPositionX(), c.forward.x, 1e-3) << c.name;
+    EXPECT_NEAR(node->getPositionY(), c.forward.y, 1e-3) << c.name;
+    EXPECT_NEAR(node->getRotation(), c.rotation, 1e-3) << c.name;
+    node->stopAllActions();
+    start(node, forward->reverse());
+    steps(c.steps);
+    EXPECT_NEAR(node->getPositionX(), 0, 1e-3) << c.name;
+    EXPECT_NEAR(node->getPositionY(), 0, 1e-3) << c.name;
+    EXPECT_NEAR(node->getRotation(), 0, 1e-3) << c.name;
+}
+
+const CompositeReverse kCompositeReverses[] = {
+    {"repeat", [] { return std::unique_ptr<Action>(Repeat::create(MoveBy::create(0.25, {10, 0}), 2)); }, 30, {20, 0}, 0},
+    {"spawn",
+     [] { return std::unique_ptr<Action>(Spawn::create(MoveBy::create(0.5, {10, 5}), RotateBy::create(0.25, 30))); },
+     30, {10, 5}, 30},
+    {"repeat for ever",
+     [] { return std::unique_ptr<Action>(RepeatForever::create(MoveBy::create(0.5, {0, 10}))); }, 60, {0, 20}, 0},
+    {"speed", [] { return std::unique_ptr<Action>(Speed::create(RotateBy::create(1, 90), 2)); }, 30, {0, 0}, 90},
+    {"nested",
+     [] {
+         return std::unique_ptr<Action>(Sequence::create(
+             Repeat::create(Sequence::create(MoveBy::create(0.25, {5, 0}), RotateBy::create(0.25, 10)), 2),
+             EaseBackIn::create(MoveBy::create(0.5, {0, 7}))));
+     },
+     90, {10, 7}, 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Actions, CompositeReverseTest, ::testing::ValuesIn(kCompositeReverses),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+// ---- each child is stopped once ----
+
+TEST_F(ActionsTest, FinishedChildIsNotStoppedAgainWhenItsParentEnds) {
+    // The blink ends (restoring visibility) at 0.5 s; the game then hides the node. When the
+    // composite itself ends, the blink must not restore anything a second time.
+    Node* inSpawn = addNode();
+    Node* inSequence = addNode();
+    inSequence->runAction(Sequence::create(Blink::create(0.5, 1), DelayTime::create(0.5)));
+    start(inSpawn, Spawn::create(Blink::create(0.5, 1), DelayTime::create(1)));
+    steps(30);
+    EXPECT_TRUE(inSpawn->isVisible());
+    EXPECT_TRUE(inSequence->isVisible());
+    steps(15);
+    inSpawn->setVisible(false);
+    inSequence->setVisible(false);
+    steps(30);
+    EXPECT_EQ(director.getActionManager().size(), 0u);
+    EXPECT_FALSE(inSpawn->isVisible());
+    EXPECT_FALSE(inSequence->isVisible());
+}
+
+}  // namespace
