@@ -20,7 +20,7 @@ namespace {
 
 // The game only ever stores 1000 here; a larger value comes from a damaged store file and must
 // not make the launch spin through millions of keys.
-constexpr int kResetLoopLimit = 1999;
+constexpr int kResetLoopLimit = 1100;
 
 void traceLaunch(Size frame) {
     trace().emit({{"ev", "launch"},

@@ -239,6 +239,7 @@ std::optional<Atlas> Atlas::parse(std::string_view text, const std::string& file
     try {
         AtlasParser parser(text, fileName, loader);
         parser.run(atlas.pages_, atlas.regions_);
+        for (size_t i = 0; i < atlas.regions_.size(); ++i) atlas.byName_.emplace(atlas.regions_[i].name, i);
     } catch (const ParseError& e) {
         log("atlas \"%s\" rejected: %s", fileName.c_str(), e.what.c_str());
         return std::nullopt;
@@ -262,9 +263,8 @@ std::shared_ptr<Texture2D> Atlas::loadPageTexture(const std::string& atlasFile, 
 }
 
 const AtlasRegion* Atlas::findRegion(std::string_view name) const {
-    for (const auto& r : regions_)
-        if (r.name == name) return &r;
-    return nullptr;
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : &regions_[it->second];
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -63,6 +64,7 @@ private:
     std::string fileName_;
     std::vector<AtlasPage> pages_;
     std::vector<AtlasRegion> regions_;
+    std::unordered_map<std::string, size_t> byName_;  // the first region of each name
 };
 
 }  // namespace engine

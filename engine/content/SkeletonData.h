@@ -127,7 +127,7 @@ public:
     int findSlot(std::string_view name) const;
     const Atlas* atlas() const { return atlas_.get(); }
 
-    static constexpr size_t kMaxBytes = 8u << 20;
+    static constexpr size_t kMaxBytes = 4u << 20;
     static constexpr int kMaxDepth = 64;
     static constexpr size_t kMaxBones = 1000;
     static constexpr size_t kMaxSlots = 1000;

@@ -4,7 +4,7 @@
 // step it advances its AnimationState, poses the skeleton and recomputes the bone transforms.
 // A node whose files are missing or broken still exists (the loader has logged why): it draws
 // nothing, every track call is a no-op, and the scene goes on.
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -46,6 +46,7 @@ public:
     Bone* findBone(const std::string& name);
     // An empty attachment name removes the slot's attachment.
     bool setAttachment(const std::string& slot, const std::string& attachment);
+    bool setAttachment(const std::string& slot, std::nullptr_t) { return setAttachment(slot, std::string()); }
 
     Skeleton* skeleton() { return skeleton_.get(); }
     AnimationState* animationState() { return state_.get(); }

@@ -22,7 +22,7 @@ const char* Transition::name() const {
 Director::Director() {
     if (current_) log("a second director replaces the first");
     current_ = this;
-    scheduler_.addSystem([this](float dt) { actions_.update(dt); });
+    scheduler_.addSystem([this](double dt) { actions_.update(dt); });
 }
 
 Director::~Director() {

@@ -107,7 +107,7 @@ void Scheduler::update(double dt) {
         fn(float(dt));
     }
 
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i](float(dt));
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i](dt);
 
     firing_ = false;
     compact();

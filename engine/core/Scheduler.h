@@ -37,7 +37,9 @@ public:
 
     // Systems (the action manager) run last in every step, in the order added; they live as long
     // as the scheduler.
-    void addSystem(Handler fn) { systems_.push_back(std::move(fn)); }
+    // Systems get the exact step length (a double: actions keep time to the step).
+    using SystemHandler = std::function<void(double)>;
+    void addSystem(SystemHandler fn) { systems_.push_back(std::move(fn)); }
 
     // Advances the clock by dt and runs one step: timers, per-step updates, systems.
     void update(double dt);
@@ -65,7 +67,7 @@ private:
 
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<Update>> updates_;
-    std::vector<Handler> systems_;
+    std::vector<SystemHandler> systems_;
     double now_ = 0;
     double lastStep_ = 1.0 / 60.0;
     bool firing_ = false;

@@ -90,7 +90,7 @@ TEST_F(ContentNodes, SkeletonNodeBoundingBoxFollowsTheNodeAndItsAttachments) {
     EXPECT_NEAR(box.origin.x, 100 - 80, 1e-3);
     EXPECT_NEAR(box.origin.y, 50 - 10, 1e-3);
     EXPECT_NEAR(box.size.height, 200, 1e-3);
-    ASSERT_TRUE(node->setAttachment("hat", ""));
+    ASSERT_TRUE(node->setAttachment("hat", nullptr));
     EXPECT_NEAR(node->getBoundingBox().size.height, 170, 1e-3);
     RenderQueue queue;
     node->draw(queue, AffineTransform::identity());

@@ -133,6 +133,20 @@ TEST(OddParticleFiles, NegativeSizeIsClampedWithALogLine) {
     EXPECT_NE(lines[0].find("startParticleSize"), std::string::npos);
 }
 
+// Found by fuzzing: a negative blend factor used to be cast straight to an unsigned GL enum.
+TEST(OddParticleFiles, BlendFactorThatIsNoGlEnumDrawsAdditivelyWithALogLine) {
+    contenttest::useFixturesAsAssets();
+    auto text = FileUtils::instance().readAsset("odd_negative_blend.plist");
+    ASSERT_TRUE(text);
+    LogCapture logs;
+    auto config = ParticleConfig::parse(*text, "odd_negative_blend.plist");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->blend, BlendFunc::additive());
+    auto lines = logs.lines();
+    ASSERT_EQ(lines.size(), 1u) << logs.joined();
+    EXPECT_NE(lines[0].find("blend function -1/1"), std::string::npos) << lines[0];
+}
+
 TEST(OddParticleFiles, GzippedEmbeddedPictureFallsBackToTheFileName) {
     contenttest::useFixturesAsAssets();
     auto text = FileUtils::instance().readAsset("gzipped_texture.plist");
