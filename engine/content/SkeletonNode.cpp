@@ -108,7 +108,7 @@ void SkeletonNode::update(float dt) {
 
 Rect SkeletonNode::getSkeletonBounds() const { return skeleton_ ? skeleton_->boundingBox() : Rect(); }
 
-Rect SkeletonNode::getBoundingBox() const { return nodeToParentTransform().applyToRect(getSkeletonBounds()); }
+Rect SkeletonNode::localBounds() const { return getSkeletonBounds(); }
 
 void SkeletonNode::draw(RenderQueue& queue, const AffineTransform& nodeToWindow) {
     if (!skeleton_ || getOpacity() == 0) return;

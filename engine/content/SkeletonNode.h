@@ -52,8 +52,8 @@ public:
     AnimationState* animationState() { return state_.get(); }
 
     void update(float dt) override;
-    // The parent-space box around the visible attachments.
-    Rect getBoundingBox() const override;
+    // The box around the visible attachments, which every bounding box and hit test uses.
+    Rect localBounds() const override;
     // The box around the visible attachments in the node's own (skeleton) space.
     Rect getSkeletonBounds() const;
     void draw(RenderQueue& queue, const AffineTransform& nodeToWindow) override;

@@ -137,13 +137,9 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-Rect Node::getBoundingBox() const {
-    return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
-}
+Rect Node::getBoundingBox() const { return nodeToParentTransform().applyToRect(localBounds()); }
 
-Rect Node::getWorldBoundingBox() const {
-    return nodeToWorldTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
-}
+Rect Node::getWorldBoundingBox() const { return nodeToWorldTransform().applyToRect(localBounds()); }
 
 bool Node::containsWorldPoint(Vec2 windowPoint) const { return getWorldBoundingBox().containsPoint(windowPoint); }
 

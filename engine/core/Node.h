@@ -172,6 +172,9 @@ public:
     Vec2 convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
     // Window point → node space, measured from the anchor point.
     Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const { return convertToNodeSpace(worldPoint) - getAnchorPointInPoints(); }
+    // The box the node covers in its own space: its content rectangle, unless the node draws
+    // something else (a skeleton's attachments).
+    virtual Rect localBounds() const { return {0, 0, contentSize_.width, contentSize_.height}; }
     virtual Rect getBoundingBox() const;
     // The bounding box in window coordinates.
     Rect getWorldBoundingBox() const;

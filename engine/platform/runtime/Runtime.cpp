@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/content/ParticleSystemNode.h"
 #include "engine/graphics/ImageWriter.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/platform/FileUtils.h"
@@ -17,7 +18,8 @@
 
 namespace engine {
 
-Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(options.seed) {
+Runtime::Runtime(const RuntimeOptions& options)
+    : options_(options), random_(options.seed), particleRandom_(options.seed ^ 0x7061727469636C65ull) {
     clearQuitRequest();
     director_ = std::make_unique<Director>();
     trace_.setClock([d = director_.get()] { return d->getRunTime(); });
@@ -42,6 +44,7 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
     store_ = std::make_unique<SettingsStore>(files.dataDir() / "settings.json", &trace_);
     audio_ = AudioEngine::createDefault(options_.headless, &trace_);
     previous_ = installServices({audio_.get(), store_.get(), &random_, &trace_});
+    ParticleSystemNode::setDefaultRandom(&particleRandom_);
 }
 
 Runtime::~Runtime() {
@@ -49,6 +52,7 @@ Runtime::~Runtime() {
     director_.reset();
     renderer_.reset();
     installServices(previous_);
+    ParticleSystemNode::setDefaultRandom(nullptr);
     MessageBox::setTrace(nullptr);
     setLogTrace(nullptr);
     TextureCache::instance().removeAllTextures();

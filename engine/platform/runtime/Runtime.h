@@ -87,6 +87,8 @@ private:
     Trace trace_;
     std::unique_ptr<Director> director_;
     Random random_;
+    // Particles draw from their own stream, so a burst never shifts the game's own draws.
+    Random particleRandom_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<FrameRenderer> renderer_;
