@@ -20,6 +20,7 @@ packages=(
   nlohmann-json3-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  python3 python3-pil python3-cairo
 )
 
 missing=()
