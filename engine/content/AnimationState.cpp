@@ -194,6 +194,11 @@ void AnimationState::update(float dt) {
             cur.delay = 0;
             cur.trackTime = left;
         }
+        // A loop left running for hours would lose float precision; with nothing queued its
+        // whole loops can be dropped without changing the pose.
+        float duration = cur.animation->duration;
+        if (cur.loop && t.queue.empty() && duration > 0 && cur.trackTime > kRewindLoops * duration)
+            cur.trackTime = std::fmod(cur.trackTime, duration);
     }
 }
 

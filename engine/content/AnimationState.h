@@ -57,6 +57,7 @@ public:
 
     static constexpr int kMaxTracks = 16;
     static constexpr size_t kMaxQueued = 64;
+    static constexpr float kRewindLoops = 1024;
 
 private:
     struct Track {

@@ -265,6 +265,20 @@ TEST_F(AnimationStateTest, UnknownAnimationLogsAndChangesNothing) {
     EXPECT_FALSE(state->hasQueued(0));
 }
 
+TEST_F(AnimationStateTest, LoopLeftRunningForHoursKeepsItsPhaseAndHandOver) {
+    state->setAnimation(0, "walk", true);  // 0.5 s a loop
+    for (int i = 0; i < 4 * 3600; ++i) step(1.0f);
+    step(0.125f);
+    EXPECT_LT(trackTime(0), 1024 * 0.5f + 1.5f);
+    EXPECT_NEAR(body().rotation, 22.5f, 1e-3);
+    state->addAnimation(0, "lift", false);
+    step(0.25f);
+    EXPECT_EQ(state->currentAnimationName(0), "walk");
+    step(0.25f);
+    EXPECT_EQ(state->currentAnimationName(0), "lift");
+    EXPECT_NEAR(trackTime(0), 0.125f, 1e-4);
+}
+
 TEST_F(AnimationStateTest, QueueIsBounded) {
     state->setAnimation(0, "walk", true);
     LogCapture logs;

@@ -93,7 +93,10 @@ TEST_F(BridgeTest, EveryGameToHostOperationReachesTheHostAndTheTrace) {
     demoClass::getInstance();
     EXPECT_EQ(game.host.calls, (std::vector<std::string>{"showInterstitialAd", "hideMore", "multitouchon", "multitouchoff",
                                                          "SaveImageAndroidJNI Image_Save.png", "getInstance"}));
-    EXPECT_EQ(bridge("setMultiTouchOn")[0]["arg"], true);
+    auto multiTouch = bridge("setMultiTouchOn");
+    ASSERT_GE(multiTouch.size(), 2u);
+    EXPECT_EQ(multiTouch[multiTouch.size() - 2]["arg"], true);
+    EXPECT_EQ(multiTouch.back()["arg"], false);
     EXPECT_EQ(bridge("Open_Share_Sheet")[0]["arg"], "Image_Save.png");
     EXPECT_EQ(bridge("My_LanguageCodeIs")[0]["arg"], "10");
 }

@@ -122,9 +122,12 @@ TEST(LaunchTest, ADamagedResetBoundDoesNotStallTheLaunch) {
 TEST(LaunchTest, LanguageMusicAndTheFirstSceneInOrder) {
     GameHarness game("sequence");
     game.launch();
+    // The launch handler's own steps (the title screen's set-up adds its own in between).
     const auto& ev = game.driver().events();
     std::vector<std::string> order;
     for (auto& e : ev) {
+        if (e["ev"] == "bridge" && e["op"] == "setMultiTouchOn") continue;
+        if (e["ev"] == "music" && e["op"] == "resume") continue;
         std::string k = e["ev"];
         if (k == "bridge") order.push_back("bridge " + e["op"].get<std::string>());
         if (k == "music") order.push_back("music " + e["op"].get<std::string>());

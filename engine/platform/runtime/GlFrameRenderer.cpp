@@ -5,6 +5,7 @@
 #include "engine/graphics/gl/GlRenderTargetBackend.h"
 #include "engine/graphics/gl/GlRenderer.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/runtime/MessageOverlay.h"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ GlFrameRenderer::~GlFrameRenderer() {
 void GlFrameRenderer::renderFrame(Director& director) {
     RenderQueue queue;
     director.render(queue);
+    if (overlay_) overlay_->draw(queue);
     renderer_->beginFrame(context_->frameWidth(), context_->frameHeight(), director.getWinSize());
     renderer_->draw(queue);
     lastDrawCalls_ = renderer_->drawCallCount();

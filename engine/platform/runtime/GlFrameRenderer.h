@@ -1,7 +1,8 @@
 #pragma once
 // The runtime's renderer on OpenGL ES 2: a context (a window's, or an off-screen one for
 // headless runs) and a GlRenderer that draws the director's frame into it. While it lives,
-// render textures draw through it too.
+// render textures draw through it too. A window run may hand it a message overlay, drawn over
+// the scene in the same frame.
 #include <memory>
 
 #include "engine/platform/runtime/Runtime.h"
@@ -13,6 +14,7 @@ namespace engine {
 class GlContext;
 class GlRenderer;
 class GlRenderTargetBackend;
+class MessageOverlay;
 
 class GlFrameRenderer : public FrameRenderer {
 public:
@@ -24,7 +26,10 @@ public:
     void renderFrame(Director& director) override;
     std::optional<PixelData> readFrame() override;
     GlRenderer& renderer() { return *renderer_; }
+    // Draw calls of the last frame (render-texture passes made during it included).
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // Drawn over every frame while set; not owned, null for none.
+    void setOverlay(const MessageOverlay* overlay) { overlay_ = overlay; }
 
 private:
     GlFrameRenderer() = default;
@@ -34,6 +39,7 @@ private:
     // Render textures draw through this while the renderer lives.
     std::unique_ptr<GlRenderTargetBackend> targets_;
     int lastDrawCalls_ = 0;
+    const MessageOverlay* overlay_ = nullptr;
 };
 
 }  // namespace engine

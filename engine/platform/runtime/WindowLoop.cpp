@@ -3,17 +3,43 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 
 #include "engine/graphics/gl/GlContext.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/runtime/Application.h"
 #include "engine/platform/runtime/GlFrameRenderer.h"
+#include "engine/platform/runtime/MessageOverlay.h"
 
 namespace engine {
 namespace {
 
 bool g_quit = false;
+// SIGINT or SIGTERM received (the number), turned into a quit at the next frame.
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void onQuitSignal(int sig) { g_signal = sig; }
+
+// Catches SIGINT and SIGTERM while the window is open, and puts the earlier handlers back.
+class QuitSignals {
+public:
+    QuitSignals() {
+        g_signal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onQuitSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~QuitSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+
+private:
+    struct sigaction oldInt_ {}, oldTerm_ {};
+};
 
 // Window point (pixels, origin top-left) → view point (design units, y down), show-all.
 Vec2 windowToView(Vec2 p, Size window, Size design) {
@@ -26,11 +52,15 @@ Vec2 windowToView(Vec2 p, Size window, Size design) {
 
 class WindowSession {
 public:
-    WindowSession(Runtime& rt, SDL_Window* window) : rt_(rt), window_(window) {}
+    WindowSession(Runtime& rt, SDL_Window* window, MessageOverlay& overlay)
+        : rt_(rt), window_(window), overlay_(overlay) {}
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: g_quit = true; break;
+            case SDL_QUIT:
+                log("window: closed");
+                g_quit = true;
+                break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) rt_.backKey();
@@ -38,8 +68,9 @@ public:
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (pressDismissesMessage()) break;  // its move and release go nowhere either
                 mouseDown_ = true;
-                rt_.touch(TouchDispatcher::Phase::Began, 0, view(float(e.button.x), float(e.button.y)));
+                began(0, view(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
@@ -59,6 +90,22 @@ public:
     }
 
 private:
+    bool pressDismissesMessage() {
+        if (!overlay_.press()) return false;
+        log("window: message box dismissed by a click");
+        return true;
+    }
+
+    // A press going to the game; the first of the run is logged, so a run can be checked for
+    // input arriving at all.
+    void began(int finger, Vec2 p) {
+        if (!touchedOnce_) {
+            touchedOnce_ = true;
+            log("window: first touch at %.0f,%.0f (finger %d)", p.x, p.y, finger);
+        }
+        rt_.touch(TouchDispatcher::Phase::Began, finger, p);
+    }
+
     Vec2 view(float x, float y) const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
@@ -70,10 +117,11 @@ private:
         SDL_GetWindowSize(window_, &w, &h);
         Vec2 p = windowToView({f.x * float(w), f.y * float(h)}, {float(w), float(h)}, rt_.director().getWinSize());
         if (type == SDL_FINGERDOWN) {
+            if (pressDismissesMessage()) return;
             int id = 1;  // finger 0 is the mouse
             while (std::any_of(fingers_.begin(), fingers_.end(), [id](auto& kv) { return kv.second == id; })) ++id;
             fingers_[f.fingerId] = id;
-            rt_.touch(TouchDispatcher::Phase::Began, id, p);
+            began(id, p);
             return;
         }
         auto it = fingers_.find(f.fingerId);
@@ -109,8 +157,10 @@ private:
 
     Runtime& rt_;
     SDL_Window* window_;
+    MessageOverlay& overlay_;
     std::map<SDL_FingerID, int> fingers_;
     bool mouseDown_ = false;
+    bool touchedOnce_ = false;
     bool background_ = false;
 };
 
@@ -122,6 +172,8 @@ void clearQuitRequest() { g_quit = false; }
 
 int runWindowed(RuntimeOptions options, Application& app) {
     options.headless = false;
+    // The loop handles SIGINT and SIGTERM itself (QuitSignals below).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("cannot open a window: %s", SDL_GetError());
         return 1;
@@ -138,12 +190,21 @@ int runWindowed(RuntimeOptions options, Application& app) {
     }
     int status = 0;
     {
+        QuitSignals signals;
+        MessageOverlay overlay;
         Runtime rt(options);
         auto renderer = GlFrameRenderer::createForWindow(window);
-        if (!renderer) log("the window has no renderer: nothing will be drawn");
+        if (renderer) {
+            renderer->setOverlay(&overlay);
+        } else {
+            log("the window has no renderer: nothing will be drawn");
+        }
         rt.setRenderer(std::move(renderer));
         if (!rt.launch(app)) status = 1;
-        WindowSession session(rt, window);
+        WindowSession session(rt, window, overlay);
+        // With vsync the swap paces the frames; without it (no renderer, or a display such as
+        // Xvfb that cannot sync) the loop sleeps out the rest of a step instead of spinning.
+        const bool vsync = rt.renderer() && SDL_GL_GetSwapInterval() != 0;
 
         const uint64_t freq = SDL_GetPerformanceFrequency();
         uint64_t last = SDL_GetPerformanceCounter();
@@ -152,8 +213,15 @@ int runWindowed(RuntimeOptions options, Application& app) {
         while (!g_quit && status == 0) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) session.handle(e);
+            if (g_signal) {
+                log("window: quit on signal %d", int(g_signal));
+                g_signal = 0;
+                g_quit = true;
+                break;
+            }
             uint64_t now = SDL_GetPerformanceCounter();
-            pending += double(now - last) / double(freq);
+            const double frameSeconds = double(now - last) / double(freq);
+            pending += frameSeconds;
             last = now;
             // Fixed steps as real time asks, but never more than a few per frame (after a stall
             // the game slows down instead of jumping).
@@ -164,8 +232,14 @@ int runWindowed(RuntimeOptions options, Application& app) {
                 ++steps;
             }
             if (steps == 4) pending = 0;
+            // Real time, not game time: the box stays three seconds even when the game stalls.
+            overlay.update(frameSeconds, rt.director().getWinSize());
             rt.renderNow();
-            if (!rt.renderer()) SDL_Delay(16);
+            if (!vsync) {
+                double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
+                double left = Director::kStep - spent;
+                if (left > 0.001) SDL_Delay(uint32_t(left * 1000));
+            }
         }
     }
     SDL_DestroyWindow(window);
