@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DesignSpace.h"
+#include "FrameLoops.h"
 #include "GameState.h"
 #include "SceneFlow.h"
 #include "ScreenProfile.h"
@@ -227,10 +228,6 @@ std::unique_ptr<FiniteTimeAction> buildLeg(const Leg& steps) {
 bool isStop(int n) { return n >= 1 && n <= Level_Screen::kStops; }
 
 }  // namespace
-
-std::unique_ptr<Action> repeatFramesForever(const std::vector<std::string>& files, float delay) {
-    return RepeatForever::create(Animate::create(Animation::createWithFiles(files, delay)));
-}
 
 std::unique_ptr<Scene> Level_Screen::scene() { return createScene<Level_Screen>("Level_Screen"); }
 

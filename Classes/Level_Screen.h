@@ -22,11 +22,6 @@ class Node;
 class Sprite;
 }  // namespace engine
 
-// A frame animation repeated for ever: each picture shown `delay` seconds in turn. It lives here
-// for the title screen too, whose file cannot include the frame-animation header next to the
-// skeleton header (both declare an engine::Animation).
-std::unique_ptr<engine::Action> repeatFramesForever(const std::vector<std::string>& files, float delay);
-
 class Level_Screen : public GameLayer {
 public:
     static constexpr int kStops = 9;

@@ -1,26 +1,30 @@
 #include "SceneFlow.h"
 
-#include <string>
-
+#include "Cleaning_View.h"
 #include "Level_Screen.h"
+#include "Phase8.h"
+#include "Phase9.h"
+#include "Phase_4Bus.h"
+#include "Phase_6.h"
+#include "Phase_7.h"
 #include "Tirimo_Phase_1.h"
+#include "View3.h"
 #include "Zud_Main_Screen.h"
-
-// The screens are being built one by one; until a screen exists its place shows an empty scene
-// that names it.
-namespace {
-[[maybe_unused]] std::unique_ptr<engine::Scene> emptyScene(const char* name) {
-    auto scene = engine::Scene::create();
-    scene->setClassName(name);
-    return scene;
-}
-}  // namespace
 
 std::unique_ptr<engine::Scene> titleScene() { return Zud_Main_Screen::scene(); }
 std::unique_ptr<engine::Scene> levelMapScene() { return Level_Screen::scene(); }
+
+// The stop number on the map is the level number; stop 2 has no level.
 std::unique_ptr<engine::Scene> levelSceneForStop(int stop) {
     switch (stop) {
-    case 1: return Tirimo_Phase_1::scene();
-    default: return nullptr;
+        case 1: return Tirimo_Phase_1::scene();
+        case 3: return View3::scene();
+        case 4: return Phase_4Bus::scene();
+        case 5: return Cleaning_View::scene();
+        case 6: return Phase_6::scene();
+        case 7: return Phase_7::scene();
+        case 8: return Phase8::scene();
+        case 9: return Phase9::scene();
+        default: return nullptr;
     }
 }

@@ -5,7 +5,8 @@
 
 #include "DesignSpace.h"
 #include "GameState.h"
-#include "Level_Screen.h"
+#include "FrameLoops.h"
+#include "SceneFlow.h"
 #include "ScreenProfile.h"
 #include "demoClass.h"
 #include "engine/audio/AudioEngine.h"
@@ -232,7 +233,7 @@ void Zud_Main_Screen::queueIdle(const char* first, bool loopFirst) {
 }
 
 void Zud_Main_Screen::Move_To_Level() {
-    Director::getInstance()->replaceScene(Level_Screen::scene(), Transition::fade(kToLevelFade));
+    Director::getInstance()->replaceScene(levelMapScene(), Transition::fade(kToLevelFade));
 }
 
 // ---- input ----

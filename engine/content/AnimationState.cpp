@@ -36,7 +36,7 @@ float lerp(float a, float b, float f) { return a + (b - a) * f; }
 
 }  // namespace
 
-void applyAnimation(const Animation& animation, float time, Skeleton& skeleton) {
+void applyAnimation(const SkeletonAnimation& animation, float time, Skeleton& skeleton) {
     auto& bones = skeleton.bones();
     for (const BoneTimeline& tl : animation.bones) {
         Segment s = locate(tl.times, &tl.curves, time);
@@ -109,12 +109,12 @@ float TrackEntry::animationTime() const {
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
-const Animation* AnimationState::find(const std::string& name, int track) const {
+const SkeletonAnimation* AnimationState::find(const std::string& name, int track) const {
     if (track < 0 || track >= kMaxTracks) {
         log("skeleton \"%s\": track %d is out of range (0 to %d)", data_->fileName().c_str(), track, kMaxTracks - 1);
         return nullptr;
     }
-    const Animation* anim = data_->findAnimation(name);
+    const SkeletonAnimation* anim = data_->findAnimation(name);
     if (!anim) log("skeleton \"%s\": no animation \"%s\"", data_->fileName().c_str(), name.c_str());
     return anim;
 }
@@ -129,7 +129,7 @@ AnimationState::Track* AnimationState::track(int index, bool create) {
 }
 
 bool AnimationState::setAnimation(int index, const std::string& name, bool loop) {
-    const Animation* anim = find(name, index);
+    const SkeletonAnimation* anim = find(name, index);
     if (!anim) return false;
     Track& t = *track(index, true);
     t.queue.clear();
@@ -139,7 +139,7 @@ bool AnimationState::setAnimation(int index, const std::string& name, bool loop)
 }
 
 bool AnimationState::addAnimation(int index, const std::string& name, bool loop, float delay) {
-    const Animation* anim = find(name, index);
+    const SkeletonAnimation* anim = find(name, index);
     if (!anim) return false;
     if (!std::isfinite(delay)) delay = 0;
     Track& t = *track(index, true);

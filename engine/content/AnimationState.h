@@ -17,7 +17,7 @@ namespace engine {
 class Skeleton;
 
 struct TrackEntry {
-    const Animation* animation = nullptr;
+    const SkeletonAnimation* animation = nullptr;
     bool loop = false;
     // While positive, the entry waits before it plays (current entries only). For a queued
     // entry: the time on the entry before it at which this one takes over.
@@ -65,7 +65,7 @@ private:
         TrackEntry current;
         std::deque<TrackEntry> queue;
     };
-    const Animation* find(const std::string& name, int track) const;
+    const SkeletonAnimation* find(const std::string& name, int track) const;
     Track* track(int index, bool create);
 
     std::shared_ptr<const SkeletonData> data_;
@@ -74,6 +74,6 @@ private:
 };
 
 // Poses one animation at `time` onto the skeleton's local values.
-void applyAnimation(const Animation& animation, float time, Skeleton& skeleton);
+void applyAnimation(const SkeletonAnimation& animation, float time, Skeleton& skeleton);
 
 }  // namespace engine

@@ -58,7 +58,7 @@ const Skin* SkeletonData::findSkin(std::string_view name) const {
     return nullptr;
 }
 
-const Animation* SkeletonData::findAnimation(std::string_view name) const {
+const SkeletonAnimation* SkeletonData::findAnimation(std::string_view name) const {
     for (const auto& a : animations_)
         if (a.name == name) return &a;
     return nullptr;
@@ -396,7 +396,7 @@ private:
         for (auto a = anims->begin(); a != anims->end(); ++a) {
             std::string where = "animation \"" + a.key() + "\"";
             if (!a.value().is_object()) reject(where + " is not an object");
-            Animation anim;
+            SkeletonAnimation anim;
             anim.name = a.key();
             readBoneTimelines(a.value(), anim, where);
             readSlotTimelines(a.value(), anim, where);
@@ -405,7 +405,7 @@ private:
         }
     }
 
-    void readBoneTimelines(const json& a, Animation& anim, const std::string& animWhere) {
+    void readBoneTimelines(const json& a, SkeletonAnimation& anim, const std::string& animWhere) {
         const json* bones = member(a, "bones", json::value_t::object, animWhere);
         if (!bones) return;
         for (auto b = bones->begin(); b != bones->end(); ++b) {
@@ -445,7 +445,7 @@ private:
         }
     }
 
-    void readSlotTimelines(const json& a, Animation& anim, const std::string& animWhere) {
+    void readSlotTimelines(const json& a, SkeletonAnimation& anim, const std::string& animWhere) {
         const json* slots = member(a, "slots", json::value_t::object, animWhere);
         if (!slots) return;
         for (auto s = slots->begin(); s != slots->end(); ++s) {
@@ -479,7 +479,7 @@ private:
         }
     }
 
-    void readDrawOrder(const json& a, Animation& anim, const std::string& animWhere) {
+    void readDrawOrder(const json& a, SkeletonAnimation& anim, const std::string& animWhere) {
         auto it = a.find("drawOrder");
         if (it == a.end()) it = a.find("draworder");
         if (it == a.end() || it->is_null()) return;

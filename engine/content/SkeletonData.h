@@ -96,7 +96,7 @@ struct DrawOrderTimeline {
     std::vector<std::vector<int>> orders;  // slot indices in drawing order; empty = setup order
 };
 
-struct Animation {
+struct SkeletonAnimation {
     std::string name;
     float duration = 0;
     std::vector<BoneTimeline> bones;
@@ -119,10 +119,10 @@ public:
     const std::vector<BoneData>& bones() const { return bones_; }
     const std::vector<SlotData>& slots() const { return slots_; }
     const std::vector<Skin>& skins() const { return skins_; }
-    const std::vector<Animation>& animations() const { return animations_; }
+    const std::vector<SkeletonAnimation>& animations() const { return animations_; }
     const Skin* defaultSkin() const { return skins_.empty() ? nullptr : &skins_[0]; }
     const Skin* findSkin(std::string_view name) const;
-    const Animation* findAnimation(std::string_view name) const;
+    const SkeletonAnimation* findAnimation(std::string_view name) const;
     int findBone(std::string_view name) const;
     int findSlot(std::string_view name) const;
     const Atlas* atlas() const { return atlas_.get(); }
@@ -142,7 +142,7 @@ private:
     std::vector<BoneData> bones_;
     std::vector<SlotData> slots_;
     std::vector<Skin> skins_;  // the default skin first (an empty one when the file has none)
-    std::vector<Animation> animations_;
+    std::vector<SkeletonAnimation> animations_;
     std::shared_ptr<const Atlas> atlas_;
 };
 

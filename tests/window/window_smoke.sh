@@ -31,7 +31,7 @@ case "$mode" in escape|signal) ;; *) echo "unknown mode $mode" >&2; exit 2 ;; es
 command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (Debian package xvfb)"
 command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (Debian package xdotool)"
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/tirimo-window.XXXXXX")" || fail "no temporary folder"
+work="$(mktemp -d -t tirimo-window.XXXXXX)" || fail "no temporary folder"
 xvfb_pid=""
 game_pid=""
 cleanup() {

@@ -1,0 +1,9 @@
+#pragma once
+// (being built) one of the game's levels.
+#include "GameLayer.h"
+
+class Phase_4Bus : public LevelLayer {
+public:
+    static std::unique_ptr<engine::Scene> scene();
+    bool init() override;
+};
