@@ -16,6 +16,7 @@ namespace {
 
 // What a character is assumed to take when no font can measure it.
 constexpr float kEstimatedAdvance = 0.6f;
+constexpr float kSmallestShrink = 0.6f;
 // Larger text pictures are refused rather than allocated (a runaway string or box).
 constexpr int kMaxTextureSide = 4096;
 
@@ -129,8 +130,30 @@ void Label::wrapParagraph(const std::string& paragraph, float maxWidth) {
     lines_.push_back(current);
 }
 
+// A word that does not fit its box at the label's size is drawn a little smaller rather than cut
+// in the middle (a board's "Passengers" stays one word), down to kSmallestShrink of the size.
+int Label::fittingFontSize(int size) const {
+    if (dimensions_.width <= 0 || !font_) return size;
+    const int smallest = std::max(1, int(std::ceil(float(size) * kSmallestShrink)));
+    for (int s = size; s >= smallest; --s) {
+        TTF_Font* font = FontCache::instance().font(fontName_, s);
+        if (!font) return size;
+        bool fits = true;
+        for (const std::string& paragraph : split(text_, '\n'))
+            for (const std::string& word : split(paragraph, ' ')) {
+                int w = 0, h = 0;
+                if (!word.empty() && TTF_SizeUTF8(font, word.c_str(), &w, &h) == 0 && float(w) > dimensions_.width)
+                    fits = false;
+            }
+        if (fits) return s;
+    }
+    return size;
+}
+
 void Label::relayout() {
-    font_ = FontCache::instance().font(fontName_, int(std::lround(fontSize_)));
+    const int asked = int(std::lround(fontSize_));
+    font_ = FontCache::instance().font(fontName_, asked);
+    if (int fitting = fittingFontSize(asked); fitting != asked) font_ = FontCache::instance().font(fontName_, fitting);
     lineHeight_ = font_ ? float(TTF_FontLineSkip(font_)) : fontSize_;
     lines_.clear();
     for (const std::string& paragraph : split(text_, '\n')) {

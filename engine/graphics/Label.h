@@ -58,6 +58,7 @@ private:
     void renderText();
     float lineWidth(const std::string& line) const;
     void wrapParagraph(const std::string& paragraph, float maxWidth);
+    int fittingFontSize(int size) const;
 
     std::string text_;
     std::string fontName_;

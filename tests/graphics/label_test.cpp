@@ -86,6 +86,14 @@ TEST_F(LabelTest, LongTextWrapsInANarrowBoxAndKeepsTheBox) {
     EXPECT_EQ(joined, text) << "wrapping breaks only at spaces here";
 }
 
+TEST_F(LabelTest, AWordALittleWiderThanTheBoxIsDrawnSmallerInsteadOfCut) {
+    const float wide = Label::create("Passengers", "Felt", 18)->getContentSize().width;
+    auto label = Label::create("Pick Passengers", "Felt", 18, Size(wide - 8, 60), TextHAlignment::Center);
+    EXPECT_EQ(label->getLines(), (std::vector<std::string>{"Pick", "Passengers"}));
+    EXPECT_FLOAT_EQ(label->getFontSize(), 18);  // the size asked for is kept
+    EXPECT_EQ(label->getContentSize(), Size(wide - 8, 60));
+}
+
 TEST_F(LabelTest, AWordWiderThanTheBoxBreaksBetweenCharacters) {
     auto label = Label::create("Supercalifragilistic", "Felt", 20, Size(60, 0));
     const auto& lines = label->getLines();

@@ -326,10 +326,11 @@ def board(ctx, w, h):
     for x in (w * 0.3, w * 0.7):
         ctx.rectangle(x - 4, h - 14, 8, 14)
         fill(ctx, rgb("7a4a25"))
+    # A dark wooden face, so the board's white lettering stands out.
     rounded_rect(ctx, 3, 6, w - 6, h - 20, 10)
-    fill_stroke(ctx, rgb("e8b36a"), rgb("7a4a25"), 5)
+    fill_stroke(ctx, rgb("b87a3d"), rgb("6b3f1d"), 5)
     rounded_rect(ctx, 10, 12, w - 20, h - 32, 6)
-    fill(ctx, rgb("fbe2b4"))
+    fill(ctx, rgb("8f5a2a"))
 
 
 TREE_KINDS = [
