@@ -4,10 +4,16 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/graphics/ImageWriter.h"
+#include "engine/graphics/Texture2D.h"
 
 #include "engine/core/RenderQueue.h"
 #include "engine/graphics/Texture2D.h"
@@ -137,6 +143,40 @@ inline Quad spriteQuad(Vec2 centre, Size size, float rotationDeg, float sx, floa
     q.v[2] = {place(-w, h), u0, 0, c};
     q.v[3] = {place(w, h), u1, 0, c};
     return q;
+}
+
+// Compares a frame with a stored reference picture: at most `allowedOff` pixels may differ by more
+// than `tolerance` levels (rasterisers differ a little along edges; a wrong flip, blend or clip
+// changes far more). With TIRIMO_UPDATE_GOLDEN=1 the frame becomes the new reference instead.
+// On a mismatch the frame is saved as `actualName` in the working folder.
+inline void expectMatchesReference(const PixelData& got, const std::string& reference, const std::string& actualName,
+                                   int allowedOff, int tolerance = 8) {
+    const char* update = std::getenv("TIRIMO_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+        ASSERT_TRUE(savePixels(got, reference, ImageFormat::Png));
+        GTEST_SKIP() << "reference written to " << reference << "; check it by eye";
+    }
+    auto stored = Texture2D::fromFile(std::filesystem::path(reference).filename().string(), reference);
+    const PixelData& want = stored->pixels();
+    ASSERT_FALSE(want.empty()) << "no reference picture at " << reference << " (run with TIRIMO_UPDATE_GOLDEN=1)";
+    ASSERT_EQ(want.width, got.width);
+    ASSERT_EQ(want.height, got.height);
+    int off = 0, worst = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+            Rgba a = pixelAt(got, x, y), b = pixelAt(want, x, y);
+            int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+            worst = std::max(worst, d);
+            if (d > tolerance && off++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    if (off > allowedOff) savePixels(got, actualName, ImageFormat::Png);
+    EXPECT_LE(off, allowedOff) << off << " pixels differ by more than " << tolerance << " (worst " << worst
+                               << ", first at " << firstX << "," << firstY << "); the frame is in " << actualName
+                               << " in the working folder";
 }
 
 }  // namespace gltest

@@ -107,35 +107,5 @@ TEST_F(GlGoldenTest, SceneMatchesTheReferencePicture) {
     ASSERT_EQ(got.width, kFrameW);
     ASSERT_EQ(got.height, kFrameH);
 
-    const char* update = std::getenv("TIRIMO_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(std::filesystem::path(kReference).parent_path());
-        ASSERT_TRUE(savePixels(got, kReference, ImageFormat::Png));
-        GTEST_SKIP() << "reference written to " << kReference << "; check it by eye";
-    }
-    auto reference = Texture2D::fromFile("scene.png", kReference);
-    const PixelData& want = reference->pixels();
-    ASSERT_FALSE(want.empty()) << "no reference picture at " << kReference << " (run with TIRIMO_UPDATE_GOLDEN=1)";
-    ASSERT_EQ(want.width, got.width);
-    ASSERT_EQ(want.height, got.height);
-
-    // Rasterisers may differ by a few levels along edges; a wrong flip, blend or clip changes
-    // hundreds of pixels by far more.
-    constexpr int kTolerance = 8;
-    constexpr int kAllowedOff = 40;
-    int off = 0, worst = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x) {
-            Rgba a = pixelAt(got, x, y), b = pixelAt(want, x, y);
-            int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
-            worst = std::max(worst, d);
-            if (d > kTolerance && off++ == 0) {
-                firstX = x;
-                firstY = y;
-            }
-        }
-    if (off > kAllowedOff) savePixels(got, "gl_scene_actual.png", ImageFormat::Png);
-    EXPECT_LE(off, kAllowedOff) << off << " pixels differ by more than " << kTolerance << " (worst " << worst
-                                << ", first at " << firstX << "," << firstY
-                                << "); the frame is in gl_scene_actual.png in the working folder";
+    gltest::expectMatchesReference(got, kReference, "gl_scene_actual.png", 40);
 }
