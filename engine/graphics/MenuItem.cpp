@@ -24,6 +24,10 @@ void MenuItem::activate() {
 }
 
 bool MenuItem::hitTest(Vec2 windowPoint) const {
+    // An item collapsed to nothing (an ancestor at scale 0) covers no point; its singular
+    // transform would otherwise map every point onto its origin corner.
+    const AffineTransform toWorld = nodeToWorldTransform();
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return false;
     const Size size = getContentSize();
     return Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(windowPoint));
 }
