@@ -2,6 +2,7 @@
 // A launched game for tests: a headless runtime on the real assets with a fresh data folder,
 // the game's launch handler with a host that records every request, and a driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -27,7 +28,7 @@ struct RecordingHost : HostActivity {
 class GameHarness {
 public:
     explicit GameHarness(const std::string& name) {
-        dir_ = std::filesystem::temp_directory_path() / ("tirimo-game-" + name);
+        dir_ = std::filesystem::temp_directory_path() / ("tirimo-game-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "data");
     }
