@@ -190,11 +190,11 @@ def bus_stop(ctx, w, h):
     S.bus_top(ctx, 17, 40, 22, 38)
 
 
-PASSENGERS = [  # large portraits, in pick-up order: girl, boy, girl, boy
-    (S.SKINS[0], S.HAIRS[0], rgb("ff6fa8"), True),
-    (S.SKINS[1], S.HAIRS[1], rgb("3b8df0"), False),
-    (S.SKINS[2], S.HAIRS[2], rgb("a35cf0"), True),
-    (S.SKINS[3], S.HAIRS[3], rgb("3ec94a"), False),
+PASSENGERS = [  # large portraits, in pick-up order; each looks like the child waving at its stop
+    (rgb("f7d2b4"), rgb("e0782a"), rgb("9b5de5"), True),   # the girl with orange pigtails
+    (rgb("e9b48a"), rgb("5b3a1e"), rgb("e94b3c"), False),  # the boy in the red T-shirt
+    (rgb("8d5a3b"), rgb("15100c"), rgb("ffcf3f"), True),   # the girl with the black ponytail
+    (rgb("c68a5e"), rgb("1f1712"), rgb("3fb56b"), False),  # the boy in the green shirt
 ]
 
 
