@@ -1212,14 +1212,6 @@ void Cleaning_View::level_page() {
     returnToMap(Transition::crossFade(kMapCrossFade));
 }
 
-// Leaving by the back key must not let a pending completion step still write the flag: the
-// outgoing scene keeps running its timers and actions during the fade.
-void Cleaning_View::keyBackClicked() {
-    LevelLayer::keyBackClicked();
-    unscheduleAllCallbacks();
-    stopAllActions();
-}
-
 // ---- small shared steps ----
 
 void Cleaning_View::showPanelButtons(bool shown) {

@@ -28,6 +28,10 @@ void LevelLayer::keyBackClicked() {
     setBackKeyEnabled(false);
     setTouchEnabled(false);
     audio().stopAllEffects();
+    // The level keeps running through the fade to the map; nothing it still has pending (a
+    // completion that writes the progress flag, a prompt, an advertisement) may happen now.
+    unscheduleAllCallbacks();
+    stopAllActions();
     Director::getInstance()->replaceScene(levelMapScene(), Transition::fade(1.0f));
 }
 

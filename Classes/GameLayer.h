@@ -42,7 +42,8 @@ std::unique_ptr<engine::Scene> createScene(const char* className) {
 class LevelLayer : public GameLayer {
 public:
     bool init() override;
-    // Back to the map, without progress: back key off, touches off, every effect stopped.
+    // Back to the map, without progress: back key off, touches off, every effect stopped, and
+    // the level's pending timers and its own actions cancelled.
     void keyBackClicked() override;
     // The full-screen advertisement each level asks for after its completion.
     void Fullad();

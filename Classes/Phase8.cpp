@@ -419,8 +419,6 @@ void Phase8::navigate() {
 // navigate and write the progress flag.
 void Phase8::keyBackClicked() {
     LevelLayer::keyBackClicked();
-    unscheduleAllCallbacks();
-    stopAllActions();
     bus_->stopAllActions();
     for (SkeletonNode* figure : children_) figure->stopAllActions();
 }

@@ -721,14 +721,6 @@ void Phase_4Bus::navigate() {
     returnToMap(Transition::fade(kMapFade));
 }
 
-// Leaving by the back key must not let anything still pending finish or restart the level: the
-// outgoing scene keeps its timers during the fade, so a pending navigate would still write the
-// progress flag and a pending crash restart would try to reopen the level.
-void Phase_4Bus::keyBackClicked() {
-    LevelLayer::keyBackClicked();
-    unscheduleAllCallbacks();
-}
-
 // ---- looking at the level ----
 
 Sprite* Phase_4Bus::obstacle(int kind) const { return kind >= 1 && kind <= 2 ? hurdle_[kind - 1] : nullptr; }

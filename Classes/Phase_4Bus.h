@@ -55,7 +55,6 @@ public:
     void touchesBegan(const engine::TouchSet& touches) override;
     void touchesMoved(const engine::TouchSet& touches) override;
     void touchesEnded(const engine::TouchSet& touches) override;
-    void keyBackClicked() override;
 
     // ---- cab, controls and road ----
     void roadAnimationMethod();

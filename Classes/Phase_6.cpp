@@ -1161,10 +1161,3 @@ void Phase_6::Navigate() {
     returnToMap(Transition::fade(kMapFade));
 }
 
-// Leaving by the back key must not let the completion still pending finish the level: the
-// outgoing scene keeps running its timers during the 1 s fade, so a pending Navigate would
-// otherwise still write the progress flag.
-void Phase_6::keyBackClicked() {
-    LevelLayer::keyBackClicked();
-    unscheduleAllCallbacks();
-}

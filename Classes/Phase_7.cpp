@@ -449,14 +449,6 @@ void Phase_7::navigate() {
     returnToMap(Transition::fade(kMapFade));
 }
 
-// Leaving by the back key must not let the completion steps still pending finish the level: the
-// outgoing scene keeps running its timers during the fade, so a pending navigate would otherwise
-// still write the progress flag.
-void Phase_7::keyBackClicked() {
-    LevelLayer::keyBackClicked();
-    unscheduleAllCallbacks();
-}
-
 // ---- accessors ----
 
 MenuItemImage* Phase_7::icon(int c) const { return validCategory(c) ? icons[c - 1] : nullptr; }

@@ -417,14 +417,6 @@ void Tirimo_Phase_1::Navigate() {
     returnToMap(Transition::fade(kMapFade));
 }
 
-// Leaving by the back key must not let the completion steps still pending finish the level:
-// the outgoing scene keeps running its timers during the 1 s fade, so a pending Navigate would
-// otherwise still write the progress flag.
-void Tirimo_Phase_1::keyBackClicked() {
-    LevelLayer::keyBackClicked();
-    unscheduleAllCallbacks();
-}
-
 Sprite* Tirimo_Phase_1::loosePart(int n) const { return n >= 1 && n <= kParts ? loose_[n - 1] : nullptr; }
 Sprite* Tirimo_Phase_1::outlineOf(int p) const { return p >= 1 && p <= kPlaces ? outline_[p - 1] : nullptr; }
 Sprite* Tirimo_Phase_1::fittedPartOf(int p) const { return p >= 1 && p <= kPlaces ? fitted_[p - 1] : nullptr; }

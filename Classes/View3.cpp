@@ -864,13 +864,6 @@ void View3::navigate() {
     returnToMap(Transition::fade(kMapFade));
 }
 
-// The outgoing scene keeps its timers through the 1 s fade: a pending navigate would still mark
-// the level done, and the stop check could still speak over the map.
-void View3::keyBackClicked() {
-    LevelLayer::keyBackClicked();
-    unscheduleAllCallbacks();
-}
-
 // ---- scenery ----
 
 void View3::tapTree(Vec2 inRoute) {
