@@ -35,10 +35,30 @@ std::vector<NodeRef> touchLayers(Scene* scene) {
 
 }  // namespace
 
-void TouchDispatcher::reset() { touches_.clear(); }
+void TouchDispatcher::reset() {
+    if (dispatching_) {
+        resetRequested_ = true;
+        return;
+    }
+    touches_.clear();
+}
+
+void TouchDispatcher::finishDispatch() {
+    dispatching_ = false;
+    if (resetRequested_) {
+        resetRequested_ = false;
+        touches_.clear();
+    }
+}
 
 void TouchDispatcher::dispatch(Scene* scene, Phase phase, const std::vector<Finger>& fingers) {
-    if (!scene) return;
+    if (!scene || dispatching_) return;
+    dispatching_ = true;
+    deliver(scene, phase, fingers);
+    finishDispatch();
+}
+
+void TouchDispatcher::deliver(Scene* scene, Phase phase, const std::vector<Finger>& fingers) {
     TouchSet forLayers;
 
     if (phase == Phase::Began) {
@@ -49,6 +69,7 @@ void TouchDispatcher::dispatch(Scene* scene, Phase phase, const std::vector<Fing
             Active& a = touches_[f.id];
             a.touch = std::make_unique<Touch>(f.id, f.viewPoint);
             for (auto& [ref, target] : handlers) {
+                if (resetRequested_) return;
                 if (!ref.get()) continue;
                 if (target->touchBegan(*a.touch)) {
                     bool swallows = target->swallowsTouches();
@@ -61,9 +82,11 @@ void TouchDispatcher::dispatch(Scene* scene, Phase phase, const std::vector<Fing
             }
             if (!a.swallowed) forLayers.push_back(a.touch.get());
         }
-        for (NodeRef& ref : touchLayers(scene))
+        for (NodeRef& ref : touchLayers(scene)) {
+            if (resetRequested_) return;
             if (auto* layer = static_cast<Layer*>(ref.get()); layer && layer->isTouchEnabled() && !forLayers.empty())
                 layer->touchesBegan(forLayers);
+        }
         return;
     }
 
@@ -74,6 +97,7 @@ void TouchDispatcher::dispatch(Scene* scene, Phase phase, const std::vector<Fing
         Active& a = it->second;
         a.touch->moveTo(f.viewPoint);
         for (Claim& c : a.claims) {
+            if (resetRequested_) return;
             if (!c.node.get()) continue;
             switch (phase) {
                 case Phase::Moved: c.target->touchMoved(*a.touch); break;
@@ -87,6 +111,7 @@ void TouchDispatcher::dispatch(Scene* scene, Phase phase, const std::vector<Fing
     }
     if (!forLayers.empty()) {
         for (NodeRef& ref : touchLayers(scene)) {
+            if (resetRequested_) return;
             auto* layer = static_cast<Layer*>(ref.get());
             if (!layer || !layer->isTouchEnabled()) continue;
             switch (phase) {

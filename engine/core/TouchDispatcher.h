@@ -29,7 +29,9 @@ public:
     };
     void dispatch(Scene* scene, Phase phase, const std::vector<Finger>& fingers);
     void dispatchBackKey(Scene* scene);
-    // Forgets every finger (scene change, focus loss).
+    // Forgets every finger (scene change, focus loss). Asked from inside a handler (a button that
+    // changes the scene), it takes effect when the current event has been handled, and the
+    // event goes no further.
     void reset();
     size_t activeTouchCount() const { return touches_.size(); }
 
@@ -45,8 +47,13 @@ private:
         bool swallowed = false;
     };
 
+    void deliver(Scene* scene, Phase phase, const std::vector<Finger>& fingers);
+    void finishDispatch();
+
     std::map<int, Active> touches_;
     bool multiTouch_ = true;
+    bool dispatching_ = false;
+    bool resetRequested_ = false;
 };
 
 }  // namespace engine

@@ -131,3 +131,37 @@ TEST_F(DirectorTest, ShowAllViewportLetterboxesAndConvertsFramePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button that changes the scene when the finger lifts, like a menu's replay button.
+struct SceneChangingButton : Node, TouchTarget {
+    std::function<void()> onRelease;
+    TouchTarget* touchTarget() override { return this; }
+    int touchPriority() const override { return 0; }
+    bool swallowsTouches() const override { return false; }
+    bool touchBegan(Touch&) override { return true; }
+    void touchEnded(Touch&) override { onRelease(); }
+};
+
+TEST_F(DirectorTest, ATouchThatChangesTheSceneGoesNoFurtherAndLeavesNoFingerBehind) {
+    auto* button = first->addChild(std::make_unique<SceneChangingButton>());
+    int endedSeen = 0;
+    struct EndCounter : Layer {
+        int* seen;
+        void touchesEnded(const TouchSet&) override { ++*seen; }
+    };
+    auto counter = std::make_unique<EndCounter>();
+    counter->seen = &endedSeen;
+    counter->setTouchEnabled(true);
+    first->addChild(std::move(counter));
+    CountingLayer* second = nullptr;
+    button->onRelease = [&] { director.replaceScene(sceneWith(second, "Second"), Transition::fade(0.5f)); };
+    tapCentre();
+    EXPECT_EQ(endedSeen, 0);
+    EXPECT_EQ(director.getTouchDispatcher().activeTouchCount(), 0u);
+    run(40);
+    EXPECT_EQ(director.getRunningScene()->getClassName(), "Second");
+}
+
+}  // namespace

@@ -22,7 +22,7 @@ protected:
     std::vector<nlohmann::json> bridge(const std::string& op) {
         std::vector<nlohmann::json> out;
         for (auto& e : game.driver().events("bridge"))
-            if (e["op"] == op) out.push_back(e);
+            if (e.value("op", std::string()) == op) out.push_back(e);
         return out;
     }
 };

@@ -126,13 +126,13 @@ TEST(LaunchTest, LanguageMusicAndTheFirstSceneInOrder) {
     const auto& ev = game.driver().events();
     std::vector<std::string> order;
     for (auto& e : ev) {
-        if (e["ev"] == "bridge" && e["op"] == "setMultiTouchOn") continue;
-        if (e["ev"] == "music" && e["op"] == "resume") continue;
+        if (e["ev"] == "bridge" && e.value("op", std::string()) == "setMultiTouchOn") continue;
+        if (e["ev"] == "music" && e.value("op", std::string()) == "resume") continue;
         std::string k = e["ev"];
         if (k == "bridge") order.push_back("bridge " + e["op"].get<std::string>());
         if (k == "music") order.push_back("music " + e["op"].get<std::string>());
         if (k == "scene") order.push_back("scene");
-        if (k == "store" && e["op"] == "set" && e["key"] == "SpineIndex") order.push_back("launch keys");
+        if (k == "store" && e.value("op", std::string()) == "set" && e.value("key", std::string()) == "SpineIndex") order.push_back("launch keys");
     }
     EXPECT_EQ(order, (std::vector<std::string>{"bridge My_LanguageCodeIs", "music play", "music volume", "launch keys",
                                                "scene", "bridge Initialize_AdmobBanner", "bridge LoadZEPPromotion"}));

@@ -30,7 +30,7 @@ const char* const kBurst = "particle 2.mp3";
 double lastFitTime(Driver& d) {
     double t = 0;
     for (auto& e : d.events("effect"))
-        if (e["op"] == "play" && e["file"] == kBurst) t = e["t"].get<double>();
+        if (e.value("op", std::string()) == "play" && e.value("file", std::string()) == kBurst) t = e["t"].get<double>();
     return t;
 }
 
@@ -92,7 +92,7 @@ protected:
         std::vector<std::string> out;
         const auto& all = d().events();
         for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i]["op"] == "play") out.push_back(all[i]["file"]);
+            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]["file"]);
         return out;
     }
     int played(const std::string& file) {
@@ -416,22 +416,22 @@ TEST_F(Level1Test, TheWholeLevelBuildsTheBusDrivesItOffAndMarksTheLevelDone) {
     double adAt = -1, setAt = -1, flushAt = -1, sceneAt = -1;
     const auto& all = d().events();
     size_t i = all.size();
-    while (i > 0 && !(all[i - 1]["ev"] == "effect" && all[i - 1]["file"] == kBurst)) --i;
+    while (i > 0 && !(all[i - 1]["ev"] == "effect" && all[i - 1].value("file", "") == kBurst)) --i;
     for (; i < all.size(); ++i) {
         const auto& e = all[i];
         double t = e["t"].get<double>();
-        if (e["ev"] == "effect" && e["op"] == "play" && e["file"] != kBurst) after.push_back(e["file"]);
-        if (e["ev"] == "effect" && e["op"] == "stopAll") after.push_back("stopAll");
-        if (e["ev"] == "bridge" && e["op"] == "ShowFullScreenAd") {
+        if (e["ev"] == "effect" && e.value("op", std::string()) == "play" && e.value("file", std::string()) != kBurst) after.push_back(e["file"]);
+        if (e["ev"] == "effect" && e.value("op", std::string()) == "stopAll") after.push_back("stopAll");
+        if (e["ev"] == "bridge" && e.value("op", std::string()) == "ShowFullScreenAd") {
             adAt = t;
             after.push_back("ad");
         }
-        if (e["ev"] == "store" && e["op"] == "set") {
+        if (e["ev"] == "store" && e.value("op", std::string()) == "set") {
             EXPECT_EQ(e["key"], "Level_3_Complete");
             EXPECT_EQ(e["value"], true);
             setAt = t;
         }
-        if (e["ev"] == "store" && e["op"] == "flush" && setAt >= 0 && flushAt < 0) flushAt = t;
+        if (e["ev"] == "store" && e.value("op", std::string()) == "flush" && setAt >= 0 && flushAt < 0) flushAt = t;
         if (e["ev"] == "scene") {
             EXPECT_EQ(e["class"], "Level_Screen");
             EXPECT_EQ(e["transition"], "fade");
@@ -464,7 +464,7 @@ TEST_F(Level1Test, TheBackKeyDuringTheCompletionLeavesWithoutTheFlag) {
         d().wait(4.0);
         for (auto& e : d().events("store")) EXPECT_NE(e.value("key", ""), "Level_3_Complete");
         int ads = 0;
-        for (auto& e : d().events("bridge")) ads += e["op"] == "ShowFullScreenAd";
+        for (auto& e : d().events("bridge")) ads += e.value("op", std::string()) == "ShowFullScreenAd";
         EXPECT_EQ(ads, backAt < 5.0 ? 0 : 1);
     }
 }

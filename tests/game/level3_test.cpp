@@ -80,7 +80,7 @@ protected:
         std::vector<std::string> out;
         const auto& all = d().events();
         for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i]["op"] == "play") out.push_back(all[i]["file"]);
+            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]["file"]);
         return out;
     }
     int played(const std::string& file) {
@@ -94,7 +94,7 @@ protected:
         int n = 0;
         const auto& all = d().events();
         for (size_t i = firstEvent; i < all.size(); ++i)
-            n += all[i]["ev"] == "store" && all[i]["op"] == "set" && all[i]["key"] == "Level_8_Complete";
+            n += all[i]["ev"] == "store" && all[i].value("op", std::string()) == "set" && all[i].value("key", std::string()) == "Level_8_Complete";
         return n;
     }
     void slideTo(float designUnits) { level->routeLayer()->setPositionX(-POSX() * designUnits); }
@@ -582,24 +582,24 @@ TEST_F(Level3Test, TheWholeRideStopsAtEachDestinationAndEndsOnTheMapWithTheFlag)
     double setAt = -1, flushAt = -1, sceneAt = -1, adAt = -1, stopAllAt = -1;
     const auto& all = d().events();
     for (size_t i = firstEvent; i < all.size(); ++i)  // the fourth drop's moment
-        if (all[i]["ev"] == "effect" && all[i]["file"] == "good going .mp3") lastDrop = all[i]["t"].get<double>();
+        if (all[i]["ev"] == "effect" && all[i].value("file", std::string()) == "good going .mp3") lastDrop = all[i]["t"].get<double>();
     for (size_t i = firstEvent; i < all.size(); ++i) {
         const auto& e = all[i];
         const double t = e["t"].get<double>();
         if (t < lastDrop - 1e-9) continue;
-        if (e["ev"] == "effect" && e["op"] == "stopAll") stopAllAt = t;
-        if (e["ev"] == "store" && e["op"] == "set" && e["key"] == "Level_8_Complete") {
+        if (e["ev"] == "effect" && e.value("op", std::string()) == "stopAll") stopAllAt = t;
+        if (e["ev"] == "store" && e.value("op", std::string()) == "set" && e.value("key", std::string()) == "Level_8_Complete") {
             EXPECT_EQ(e["value"], true);
             setAt = t;
         }
-        if (e["ev"] == "store" && e["op"] == "flush" && setAt >= 0 && flushAt < 0) flushAt = t;
+        if (e["ev"] == "store" && e.value("op", std::string()) == "flush" && setAt >= 0 && flushAt < 0) flushAt = t;
         if (e["ev"] == "scene" && sceneAt < 0) {
             EXPECT_EQ(e["class"], "Level_Screen");
             EXPECT_EQ(e["transition"], "fade");
             EXPECT_DOUBLE_EQ(e["duration"].get<double>(), 1.0);
             sceneAt = t;
         }
-        if (e["ev"] == "bridge" && e["op"] == "ShowFullScreenAd") {
+        if (e["ev"] == "bridge" && e.value("op", std::string()) == "ShowFullScreenAd") {
             EXPECT_LT(adAt, 0) << "one advertisement only";
             adAt = t;
         }
@@ -665,7 +665,7 @@ TEST_F(Level3Test, TheBackKeyDuringTheEndLeavesWithoutTheFlag) {
     EXPECT_EQ(runningClass(), "Level_Screen");
     EXPECT_EQ(flagWrites(), 0);
     int toMap = 0;
-    for (auto& e : d().events("scene")) toMap += e["class"] == "Level_Screen";
+    for (auto& e : d().events("scene")) toMap += e.value("class", std::string()) == "Level_Screen";
     EXPECT_EQ(toMap, 1);
 }
 

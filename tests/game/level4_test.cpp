@@ -79,7 +79,7 @@ protected:
         std::vector<std::string> out;
         const auto& all = d().events();
         for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i]["op"] == "play") out.push_back(all[i]["file"]);
+            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]["file"]);
         return out;
     }
     int played(const std::string& file) {
@@ -90,7 +90,7 @@ protected:
     std::vector<double> timesOf(const std::string& file) {
         std::vector<double> out;
         for (auto& e : d().events("effect"))
-            if (e["op"] == "play" && e["file"] == file) out.push_back(e["t"].get<double>());
+            if (e.value("op", std::string()) == "play" && e.value("file", std::string()) == file) out.push_back(e["t"].get<double>());
         return out;
     }
     // Steps until the condition holds; false if it did not within `seconds`.

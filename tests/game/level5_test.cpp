@@ -74,7 +74,7 @@ protected:
         std::vector<std::string> out;
         const auto& all = d().events();
         for (size_t i = from; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i]["op"] == "play") out.push_back(all[i]["file"]);
+            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]["file"]);
         return out;
     }
     int playedSince(size_t from, const std::string& file) {
@@ -86,7 +86,7 @@ protected:
     double lastPlayTime(const std::string& file) {
         double t = -1;
         for (auto& e : d().events("effect"))
-            if (e["op"] == "play" && e["file"] == file) t = e["t"].get<double>();
+            if (e.value("op", std::string()) == "play" && e.value("file", std::string()) == file) t = e["t"].get<double>();
         return t;
     }
     int burstsOf(const std::string& file) { return int(d().findAll([&](const Node& n) {
@@ -389,7 +389,7 @@ TEST_F(Level5Test, ReleasingTheShowerStopsItsOwnLoopedSound) {
     bool stopped = false;
     for (size_t i = before; i < d().events().size(); ++i) {
         auto& e = d().events()[i];
-        stopped |= e["ev"] == "effect" && e["op"] == "stop" && e["id"] == id;
+        stopped |= e["ev"] == "effect" && e.value("op", std::string()) == "stop" && e["id"] == id;
     }
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(st().shower_sound_on);
@@ -877,7 +877,7 @@ TEST_F(Level5Test, PlayedToTheEndTheBusDrivesOffTheChildrenClapAndTheMapComesBac
     // The advertisement 1.87 + 5 s after the tap; the flag, its flush and the cross-fade after 9.57 s.
     double adAt = -1;
     for (auto& e : d().events("bridge"))
-        if (e["op"] == "ShowFullScreenAd") adAt = e["t"].get<double>();
+        if (e.value("op", std::string()) == "ShowFullScreenAd") adAt = e["t"].get<double>();
     EXPECT_NEAR(adAt - tapped, 6.87, 2 * kStep);
     auto log = game.storeLog();
     ASSERT_GE(log.size(), 2u);
@@ -885,7 +885,7 @@ TEST_F(Level5Test, PlayedToTheEndTheBusDrivesOffTheChildrenClapAndTheMapComesBac
     EXPECT_EQ(log.back(), "flush");
     double leftAt = -1;
     for (auto& e : d().events("scene"))
-        if (e["class"] == "Level_Screen") {
+        if (e.value("class", std::string()) == "Level_Screen") {
             leftAt = e["t"].get<double>();
             EXPECT_EQ(e["transition"], "crossfade");
             EXPECT_NEAR(e["duration"].get<double>(), 0.8, 1e-6);

@@ -73,7 +73,7 @@ protected:
         std::vector<nlohmann::json> out;
         const auto& all = d().events();
         for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i]["op"] == "play") out.push_back(all[i]);
+            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]);
         return out;
     }
     std::vector<std::string> effectsPlayed() {
@@ -812,7 +812,7 @@ TEST_F(Level6Test, TheWholeLevelPlayedByTouchEndsOnTheMapWithItsFlag) {
     // The fourth gift is given in the move that bursts the stars at D.
     double lastGift = 0;
     for (auto& e : effectEvents())
-        if (e["file"] == kBurst) lastGift = e["t"].get<double>();
+        if (e.value("file", std::string()) == kBurst) lastGift = e["t"].get<double>();
     d().wait(0.6);
     EXPECT_FALSE(level->giftGirl()->isVisible());
     EXPECT_FALSE(level->boxBack()->isVisible());
@@ -854,7 +854,7 @@ TEST_F(Level6Test, TheWholeLevelPlayedByTouchEndsOnTheMapWithItsFlag) {
 
     auto timeOf = [&](const std::string& file) {
         for (auto& e : effectEvents())
-            if (e["file"] == file) return e["t"].get<double>();
+            if (e.value("file", std::string()) == file) return e["t"].get<double>();
         return -1.0;
     };
     EXPECT_NEAR(timeOf("particle 3.mp3") - lastGift, 1.5, 0.05);
@@ -862,7 +862,7 @@ TEST_F(Level6Test, TheWholeLevelPlayedByTouchEndsOnTheMapWithItsFlag) {
 
     std::vector<double> ads;
     for (auto& e : d().events("bridge"))
-        if (e["op"] == "ShowFullScreenAd") ads.push_back(e["t"].get<double>());
+        if (e.value("op", std::string()) == "ShowFullScreenAd") ads.push_back(e["t"].get<double>());
     ASSERT_EQ(ads.size(), 1u);
     EXPECT_NEAR(ads[0] - lastGift, 4.0, 0.05);
 
@@ -874,7 +874,7 @@ TEST_F(Level6Test, TheWholeLevelPlayedByTouchEndsOnTheMapWithItsFlag) {
     EXPECT_EQ(*(flag + 1), "flush");
     double flagAt = -1;
     for (auto& e : d().events("store"))
-        if (e["op"] == "set" && e["key"] == "Level_7_Complete") flagAt = e["t"].get<double>();
+        if (e.value("op", std::string()) == "set" && e.value("key", std::string()) == "Level_7_Complete") flagAt = e["t"].get<double>();
     EXPECT_NEAR(flagAt - lastGift, 5.0, 0.05);
     EXPECT_EQ(LevelButon_Tap, 1);
 

@@ -65,13 +65,13 @@ protected:
         std::vector<nlohmann::json> out;
         const auto& all = d().events();
         for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == ev && !(ev == "scene" && all[i]["class"] == "Phase_7")) out.push_back(all[i]);
+            if (all[i]["ev"] == ev && !(ev == "scene" && all[i].value("class", std::string()) == "Phase_7")) out.push_back(all[i]);
         return out;
     }
     std::vector<std::string> effectsPlayed() {
         std::vector<std::string> out;
         for (auto& e : levelEvents("effect"))
-            if (e["op"] == "play") out.push_back(e["file"]);
+            if (e.value("op", std::string()) == "play") out.push_back(e["file"]);
         return out;
     }
     int played(const std::string& file) {
@@ -86,7 +86,7 @@ protected:
     double lastPlayOf(const std::string& file) {
         double t = -1;
         for (auto& e : levelEvents("effect"))
-            if (e["op"] == "play" && e["file"] == file) t = e["t"].get<double>();
+            if (e.value("op", std::string()) == "play" && e.value("file", std::string()) == file) t = e["t"].get<double>();
         return t;
     }
     void waitUntil(double t, double seconds) { d().wait(t + seconds - d().now()); }
@@ -522,7 +522,7 @@ TEST_F(Level7Test, EveryItemTapIsFollowedHalfASecondLaterByACompliment) {
     // Each compliment is 0.5 s after its tap.
     std::vector<double> at;
     for (auto& e : levelEvents("effect"))
-        if (e["op"] == "play" && isCompliment(e["file"])) at.push_back(e["t"].get<double>());
+        if (e.value("op", std::string()) == "play" && isCompliment(e["file"])) at.push_back(e["t"].get<double>());
     ASSERT_EQ(at.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i] - taps[i], 0.5, 2 * kStep) << i;
 }
@@ -707,7 +707,7 @@ TEST_F(Level7Test, TheDoneTapFinishesTheLevelOnItsTimeline) {
     EXPECT_EQ(scenes[0]["transition"], "fade");
     EXPECT_DOUBLE_EQ(scenes[0]["duration"].get<double>(), 3.0);
     auto ads = levelEvents("bridge");
-    ads.erase(std::remove_if(ads.begin(), ads.end(), [](auto& e) { return e["op"] != "ShowFullScreenAd"; }),
+    ads.erase(std::remove_if(ads.begin(), ads.end(), [](auto& e) { return e.value("op", std::string()) != "ShowFullScreenAd"; }),
               ads.end());
     ASSERT_EQ(ads.size(), 1u);
     EXPECT_NEAR(ads[0]["t"].get<double>() - t0, 2.0, 2 * kStep);
@@ -734,7 +734,7 @@ TEST_F(Level7Test, TheBackKeyReturnsToTheMapWithoutTheFlagAfterTheFirstSecond) {
     EXPECT_EQ(scenes[0]["transition"], "fade");
     EXPECT_DOUBLE_EQ(scenes[0]["duration"].get<double>(), 1.0);
     bool stopAll = false;
-    for (auto& e : levelEvents("effect")) stopAll |= e["op"] == "stopAll";
+    for (auto& e : levelEvents("effect")) stopAll |= e.value("op", std::string()) == "stopAll";
     EXPECT_TRUE(stopAll);
     d().wait(1.2);
     EXPECT_EQ(runningClass(), "Level_Screen");
@@ -847,15 +847,15 @@ TEST(Level7Play, TheWholeLevelFromTheTitleThroughTouchesOnly) {
     for (size_t i = first; i < all.size(); ++i) {
         const auto& e = all[i];
         const double t = e["t"].get<double>();
-        if (e["ev"] == "effect" && e["op"] == "play") {
+        if (e["ev"] == "effect" && e.value("op", std::string()) == "play") {
             std::string f = e["file"];
             effects.push_back(isCompliment(f) ? "compliment" : f);
             if (f == kThanks) thanksAt = t;
         }
-        if (e["ev"] == "bridge" && e["op"] == "ShowFullScreenAd") adAt = t;
+        if (e["ev"] == "bridge" && e.value("op", std::string()) == "ShowFullScreenAd") adAt = t;
         if (e["ev"] == "store") {
-            store.push_back(e["op"] == "flush" ? "flush" : e["key"].get<std::string>() + "=" + e["value"].dump());
-            if (e["op"] == "set") flagAt = t;
+            store.push_back(e.value("op", std::string()) == "flush" ? "flush" : e["key"].get<std::string>() + "=" + e["value"].dump());
+            if (e.value("op", std::string()) == "set") flagAt = t;
         }
         if (e["ev"] == "scene") scenes.push_back(e);
     }

@@ -4,6 +4,8 @@
 // back key at any time.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -67,8 +69,8 @@ protected:
         std::vector<std::string> out;
         for (auto& e : levelEvents()) {
             if (e["ev"] != "effect") continue;
-            if (e["op"] == "play") out.push_back(e["file"]);
-            if (e["op"] == "stopAll") out.push_back("stopAll");
+            if (e.value("op", std::string()) == "play") out.push_back(e["file"]);
+            if (e.value("op", std::string()) == "stopAll") out.push_back("stopAll");
         }
         return out;
     }
@@ -81,7 +83,7 @@ protected:
     double playedAt(const std::string& file, int nth = 0) {
         for (auto& e : levelEvents()) {
             if (e["ev"] != "effect") continue;
-            bool hit = file == "stopAll" ? e["op"] == "stopAll" : e["op"] == "play" && e["file"] == file;
+            bool hit = file == "stopAll" ? e.value("op", std::string()) == "stopAll" : e.value("op", std::string()) == "play" && e.value("file", std::string()) == file;
             if (hit && nth-- == 0) return e["t"].get<double>() - t0;
         }
         return -1;
@@ -91,8 +93,8 @@ protected:
         int id = -1;
         for (auto& e : levelEvents()) {
             if (e["ev"] != "effect") continue;
-            if (id < 0 && e["op"] == "play" && e["file"] == file && nth-- == 0) id = e["id"];
-            else if (id >= 0 && e["op"] == "stop" && e["id"] == id) return e["t"].get<double>() - t0;
+            if (id < 0 && e.value("op", std::string()) == "play" && e.value("file", std::string()) == file && nth-- == 0) id = e["id"];
+            else if (id >= 0 && e.value("op", std::string()) == "stop" && e["id"] == id) return e["t"].get<double>() - t0;
         }
         return -1;
     }
@@ -132,7 +134,7 @@ protected:
     }
     int adRequests() {
         int n = 0;
-        for (auto& e : d().events("bridge")) n += e["op"] == "ShowFullScreenAd";
+        for (auto& e : d().events("bridge")) n += e.value("op", std::string()) == "ShowFullScreenAd";
         return n;
     }
 };
@@ -377,7 +379,7 @@ TEST_F(Level8Test, LookAroundsQueueARandomSideAfterWhatIsPlaying) {
             n->clearTracks();
             Random probe = engine::random();  // the draw the handler is about to make
             const bool right = (probe.next() & 1u) != 0;
-            (level->*l.handler)();
+            std::invoke(l.handler, level);
             d().steps(1);
             EXPECT_EQ(n->currentAnimationName(1), right ? l.right : l.left) << draw;
             EXPECT_TRUE(n->hasQueued(1));  // the idle follows
@@ -388,7 +390,7 @@ TEST_F(Level8Test, LookAroundsQueueARandomSideAfterWhatIsPlaying) {
         // With something playing, the look-around waits behind it.
         n->clearTracks();
         n->setAnimation(1, "clap_loop", false);
-        (level->*l.handler)();
+        std::invoke(l.handler, level);
         d().steps(1);
         EXPECT_EQ(n->currentAnimationName(1), "clap_loop");
     }
@@ -514,7 +516,7 @@ TEST_F(Level8Test, EachChildCrossesOnItsOwnPath) {
         level->unschedule(Level::child(p.c).eyeBlink);
         level->unschedule(Level::child(p.c).lookAround);
         n->clearTracks();
-        (level->*Level::child(p.c).clap)();
+        std::invoke(Level::child(p.c).clap, level);
         std::vector<std::string> seen;
         const int steps = int((Level::child(p.c).blinkEvery - 0.1f) * 60);  // up to its first blink
         for (int s = 0; s < steps; ++s) {
@@ -685,18 +687,18 @@ TEST_F(Level8Test, TheWholeLevelPlayedByTouchEndsOnTheMap) {
     std::vector<Cue> seen;
     for (auto& e : levelEvents()) {
         double t = e["t"].get<double>() - t0;
-        if (e["ev"] == "effect" && e["op"] == "play") seen.push_back({e["file"], t});
-        if (e["ev"] == "effect" && e["op"] == "stopAll") seen.push_back({"stopAll", t});
-        if (e["ev"] == "store" && e["op"] == "set")
+        if (e["ev"] == "effect" && e.value("op", std::string()) == "play") seen.push_back({e["file"], t});
+        if (e["ev"] == "effect" && e.value("op", std::string()) == "stopAll") seen.push_back({"stopAll", t});
+        if (e["ev"] == "store" && e.value("op", std::string()) == "set")
             seen.push_back({"set " + e["key"].get<std::string>() + "=" + e["value"].dump(), t});
-        if (e["ev"] == "store" && e["op"] == "flush") seen.push_back({"flush", t});
-        if (e["ev"] == "scene" && e["class"] != "Phase8") {
+        if (e["ev"] == "store" && e.value("op", std::string()) == "flush") seen.push_back({"flush", t});
+        if (e["ev"] == "scene" && e.value("class", std::string()) != "Phase8") {
             char buf[64];
             std::snprintf(buf, sizeof buf, " %s %g", e["transition"].get<std::string>().c_str(),
                           e["duration"].get<double>());
             seen.push_back({"scene " + e["class"].get<std::string>() + buf, t});
         }
-        if (e["ev"] == "bridge" && e["op"] == "ShowFullScreenAd") seen.push_back({"ad", t});
+        if (e["ev"] == "bridge" && e.value("op", std::string()) == "ShowFullScreenAd") seen.push_back({"ad", t});
     }
     // The map plays its own sounds once it runs; the level's part ends with the advertisement.
     auto adIt = std::find_if(seen.begin(), seen.end(), [](const Cue& c) { return c.what == "ad"; });
@@ -760,8 +762,8 @@ TEST_F(Level8Test, TheBackKeyLeavesAtOnceWithoutTheFlag) {
         bool stopped = false, fade = false;
         for (size_t i = before; i < d().events().size(); ++i) {
             const auto& e = d().events()[i];
-            stopped |= e["ev"] == "effect" && e["op"] == "stopAll";
-            fade |= e["ev"] == "scene" && e["class"] == "Level_Screen" && e["transition"] == "fade" &&
+            stopped |= e["ev"] == "effect" && e.value("op", std::string()) == "stopAll";
+            fade |= e["ev"] == "scene" && e.value("class", std::string()) == "Level_Screen" && e["transition"] == "fade" &&
                     e["duration"] == 1.0;
         }
         EXPECT_TRUE(stopped);

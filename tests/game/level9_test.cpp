@@ -78,7 +78,7 @@ protected:
         std::vector<Played> out;
         const auto& all = d().events();
         for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i]["op"] == "play")
+            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play")
                 out.push_back({all[i]["file"], all[i]["t"].get<double>(), all[i]["id"].get<unsigned>(),
                                all[i]["loop"].get<bool>()});
         return out;
@@ -92,7 +92,7 @@ protected:
         std::vector<unsigned> out;
         const auto& all = d().events();
         for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i]["op"] == "stop") out.push_back(all[i]["id"].get<unsigned>());
+            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "stop") out.push_back(all[i]["id"].get<unsigned>());
         return out;
     }
     bool stopped(unsigned id) {
@@ -117,7 +117,7 @@ protected:
     void expectNoStoreWrites() {
         const auto& all = d().events();
         for (size_t i = ownEvents; i < all.size(); ++i)
-            EXPECT_FALSE(all[i]["ev"] == "store" && all[i]["op"] == "set") << all[i].dump();
+            EXPECT_FALSE(all[i]["ev"] == "store" && all[i].value("op", std::string()) == "set") << all[i].dump();
     }
     int ads() { return int(std::count(game.host.calls.begin(), game.host.calls.end(), "showInterstitialAd")); }
 
@@ -277,7 +277,7 @@ TEST_F(Level9Test, TheRoadBusesAndControlsAreLaidOutWithTouchesOff) {
     auto bridge = d().events("bridge");
     auto has = [&](const std::string& op, bool arg) {
         for (auto& e : bridge)
-            if (e["op"] == op && (!arg || e.value("arg", false))) return true;
+            if (e.value("op", std::string()) == op && (!arg || e.value("arg", false))) return true;
         return false;
     };
     EXPECT_TRUE(has("ZEPPromotion_HideMoreButton", false));
@@ -794,7 +794,7 @@ TEST_F(Level9Test, TheBackKeyLeavesForTheMapAtAnyMoment) {
         EXPECT_EQ(scenes[0]["transition"], "fade");
         EXPECT_DOUBLE_EQ(scenes[0]["duration"].get<double>(), 1.0);
         bool stopAll = false;
-        for (auto& e : d().events("effect")) stopAll |= e["op"] == "stopAll" && e["t"].get<double>() >= d().now() - kStep;
+        for (auto& e : d().events("effect")) stopAll |= e.value("op", std::string()) == "stopAll" && e["t"].get<double>() >= d().now() - kStep;
         EXPECT_TRUE(stopAll);
         const float busAt = busX(), rivalAt = rivalX();
         d().wait(0.9);  // the level still lives through the fade
@@ -848,13 +848,13 @@ TEST(Level9Play, TheWholeRaceFromTheMapToTheMap) {
         const auto& e = d.events()[i];
         const double t = e["t"].get<double>();
         if (t < t0) continue;
-        if (e["ev"] == "effect" && e["op"] == "play") {
+        if (e["ev"] == "effect" && e.value("op", std::string()) == "play") {
             effects.push_back(e["file"]);
-            if (e["file"] == "you_won.mp3") wonAt = t;
+            if (e.value("file", std::string()) == "you_won.mp3") wonAt = t;
         }
-        if (e["ev"] == "bridge" && e["op"] == "ShowFullScreenAd") adAt = t;
-        if (e["ev"] == "store" && e["op"] == "set") ++stores;
-        if (e["ev"] == "scene" && e["class"] != "Phase9") {
+        if (e["ev"] == "bridge" && e.value("op", std::string()) == "ShowFullScreenAd") adAt = t;
+        if (e["ev"] == "store" && e.value("op", std::string()) == "set") ++stores;
+        if (e["ev"] == "scene" && e.value("class", std::string()) != "Phase9") {
             EXPECT_EQ(e["class"], "Level_Screen");
             transition = e["transition"];
             duration = e["duration"];

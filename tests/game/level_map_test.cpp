@@ -97,7 +97,7 @@ protected:
     }
     int plays(const std::string& file) {
         int n = 0;
-        for (auto& e : driver().events("effect")) n += e["op"] == "play" && e["file"] == file;
+        for (auto& e : driver().events("effect")) n += e.value("op", std::string()) == "play" && e.value("file", std::string()) == file;
         return n;
     }
     std::vector<nlohmann::json> scenesSince(size_t from) {

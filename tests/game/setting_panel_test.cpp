@@ -63,7 +63,7 @@ std::string formatNumber(double v) {
 std::string describeSound(const nlohmann::json& e) {
     std::string s = e["ev"].get<std::string>() + " " + e["op"].get<std::string>();
     if (e.contains("file")) s += " " + e["file"].get<std::string>();
-    if (e["op"] == "stop" && e.contains("id")) s += " #" + std::to_string(e["id"].get<unsigned>());
+    if (e.value("op", std::string()) == "stop" && e.contains("id")) s += " #" + std::to_string(e["id"].get<unsigned>());
     if (e.contains("loop") && e["loop"].get<bool>()) s += " loop";
     if (e.contains("value")) s += " " + formatNumber(e["value"].get<double>());
     return s;

@@ -41,12 +41,12 @@ protected:
     }
     int plays(const std::string& file) {
         int n = 0;
-        for (auto& e : driver().events("effect")) n += e["op"] == "play" && e["file"] == file;
+        for (auto& e : driver().events("effect")) n += e.value("op", std::string()) == "play" && e.value("file", std::string()) == file;
         return n;
     }
     int scenesTo(const std::string& cls) {
         int n = 0;
-        for (auto& e : driver().events("scene")) n += e["class"] == cls;
+        for (auto& e : driver().events("scene")) n += e.value("class", std::string()) == cls;
         return n;
     }
     // Music events and effect-volume changes from event index `from` on, as "music play ZUD…",
@@ -61,7 +61,7 @@ protected:
                 if (e.contains("file")) s += " " + e["file"].get<std::string>() + (e["loop"] == true ? " loop" : "");
                 if (e.contains("value")) s += " " + e["value"].dump();
                 out.push_back(s);
-            } else if (e["ev"] == "effect" && e["op"] == "volume") {
+            } else if (e["ev"] == "effect" && e.value("op", std::string()) == "volume") {
                 out.push_back("effects volume " + e["value"].dump());
             }
         }

@@ -56,7 +56,7 @@ protected:
 TEST_F(WidgetsTest, TheSceneFactoryZeroFillsMembersAndLevelsHideThePromotion) {
     EXPECT_EQ(level->untouchedMember, 0);
     int hides = 0;
-    for (auto& e : game.driver().events("bridge")) hides += e["op"] == "ZEPPromotion_HideMoreButton";
+    for (auto& e : game.driver().events("bridge")) hides += e.value("op", std::string()) == "ZEPPromotion_HideMoreButton";
     EXPECT_EQ(hides, 1);
 }
 
