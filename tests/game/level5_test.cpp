@@ -299,7 +299,7 @@ TEST_F(Level5Test, FortyEightCountedStrokesWashTheBusAndBringOutTheDrops) {
     EXPECT_EQ(effectsSince(before), std::vector<std::string>{"particle 2.mp3"});
     bool stoppedAll = false;
     for (size_t i = before; i < d().events().size(); ++i)
-        stoppedAll |= d().events()[i]["ev"] == "effect" && d().events()[i]["op"] == "stopAll";
+        stoppedAll |= d().events()[i]["ev"] == "effect" && d().events()[i].value("op", std::string()) == "stopAll";
     EXPECT_TRUE(stoppedAll);  // the looped shower goes with it
     EXPECT_EQ(level->showerTool()->getOpacity(), 150);
     EXPECT_NEAR(at(level->showerTool()).x, 169, 0.01);
@@ -812,7 +812,7 @@ TEST_F(Level5Test, TheBackKeyDuringTheCompletionLeavesThroughTheFadeWithoutTheFl
     for (const std::string& s : game.storeLog()) EXPECT_NE(s, "Level_6_Complete=true");
     bool stoppedAll = false;
     for (size_t i = before; i < d().events().size(); ++i)
-        stoppedAll |= d().events()[i]["ev"] == "effect" && d().events()[i]["op"] == "stopAll";
+        stoppedAll |= d().events()[i]["ev"] == "effect" && d().events()[i].value("op", std::string()) == "stopAll";
     EXPECT_TRUE(stoppedAll);
     EXPECT_EQ(runningClass(), "Level_Screen");
 }

@@ -822,7 +822,7 @@ TEST(Level9Play, TheWholeRaceFromTheMapToTheMap) {
     ASSERT_EQ(game.runtime().director().getRunningScene()->getClassName(), "Phase9");
     double t0 = -1;
     for (size_t i = first; i < d.events().size(); ++i)
-        if (d.events()[i]["ev"] == "effect" && d.events()[i]["file"] == kRacingTime) t0 = d.events()[i]["t"];
+        if (d.events()[i]["ev"] == "effect" && d.events()[i].value("file", std::string()) == kRacingTime) t0 = d.events()[i]["t"];
     ASSERT_GE(t0, 0);
 
     d.wait(t0 + 8.6 - d.now());

@@ -123,7 +123,7 @@ protected:
     unsigned lastEffectId() {
         auto plays = eventsSince(0, {"effect"});
         for (auto it = plays.rbegin(); it != plays.rend(); ++it)
-            if ((*it)["op"] == "play") return (*it)["id"].get<unsigned>();
+            if ((*it).value("op", std::string()) == "play") return (*it)["id"].get<unsigned>();
         return 0;
     }
     std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
