@@ -50,6 +50,23 @@ public:
         ASSERT_TRUE(runtime_->launch(*app_));
         driver_ = std::make_unique<engine::Driver>(*runtime_);
     }
+    // A fresh launch straight into one screen (no map in between); hands back the screen's layer
+    // and, in `firstEvent`, where the screen's own trace events begin.
+    template <class Screen>
+    Screen* open(engine::Size frame, size_t* firstEvent = nullptr) {
+        launch(frame);
+        if (firstEvent) *firstEvent = driver().events().size();
+        auto scene = Screen::scene();
+        if (scene->getChildren().empty()) {
+            ADD_FAILURE() << "the screen could not be built";
+            return nullptr;
+        }
+        auto* layer = static_cast<Screen*>(scene->getChildren().front());
+        runtime().director().replaceScene(std::move(scene));
+        driver().steps(1);
+        return layer;
+    }
+
     void stop() {
         driver_.reset();
         runtime_.reset();

@@ -57,13 +57,8 @@ protected:
     // A fresh launch straight into the level. The frame's two canvas factors differ, so design
     // and window units cannot be mixed up unnoticed.
     void start(Size frame = {1280, 800}) {
-        game.launch(frame);
-        firstEvent = d().events().size();
-        auto scene = Level::scene();
-        ASSERT_FALSE(scene->getChildren().empty());
-        level = static_cast<Level*>(scene->getChildren().front());
-        game.runtime().director().replaceScene(std::move(scene));
-        d().steps(1);
+        level = game.open<Level>(frame, &firstEvent);
+        ASSERT_NE(level, nullptr);
     }
 
     Driver& d() { return game.driver(); }

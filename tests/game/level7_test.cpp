@@ -48,13 +48,8 @@ protected:
     // A fresh launch straight into the level. The frame gives two different canvas factors, so
     // design and window units cannot be mixed up unnoticed.
     void start(Size frame = {1280, 800}) {
-        game.launch(frame);
-        firstEvent = game.driver().events().size();
-        auto scene = Level::scene();
-        ASSERT_FALSE(scene->getChildren().empty());
-        level = static_cast<Level*>(scene->getChildren().front());
-        game.runtime().director().replaceScene(std::move(scene));
-        game.driver().steps(1);
+        level = game.open<Level>(frame, &firstEvent);
+        ASSERT_NE(level, nullptr);
     }
 
     Driver& d() { return game.driver(); }

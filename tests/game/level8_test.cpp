@@ -45,13 +45,8 @@ protected:
     // A fresh launch straight into the level. The default frame gives a window whose two canvas
     // factors differ, so design and window units cannot be mixed up unnoticed.
     void start(Size frame = {1280, 800}) {
-        game.launch(frame);
-        firstEvent = d().events().size();
-        auto scene = Level::scene();
-        ASSERT_FALSE(scene->getChildren().empty());
-        level = static_cast<Level*>(scene->getChildren().front());
-        game.runtime().director().replaceScene(std::move(scene));
-        d().steps(1);
+        level = game.open<Level>(frame, &firstEvent);
+        ASSERT_NE(level, nullptr);
         t0 = d().now();
     }
 

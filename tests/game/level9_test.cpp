@@ -55,13 +55,8 @@ protected:
     // A fresh launch straight into the race. The default frame gives a window whose two canvas
     // factors differ, so design and window units cannot be mixed up unnoticed.
     void start(Size frame = {1280, 800}) {
-        game.launch(frame);
-        firstEvent = d().events().size();
-        auto scene = Phase9::scene();
-        ASSERT_FALSE(scene->getChildren().empty());
-        level = static_cast<Phase9*>(scene->getChildren().front());
-        game.runtime().director().replaceScene(std::move(scene));
-        d().steps(1);
+        level = game.open<Phase9>(frame, &firstEvent);
+        ASSERT_NE(level, nullptr);
         ownEvents = d().events().size();
         auto p = played();
         ASSERT_FALSE(p.empty());
