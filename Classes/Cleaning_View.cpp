@@ -295,7 +295,6 @@ const char* const kVoices[6] = {nullptr,
 constexpr int kWipeVoice = 1, kPaintVoice = 3, kTyreVoice = 4, kDesignVoice = 5;
 
 float k() { return POSMEAN(); }
-Vec2 at(Vec2 design) { return designPoint(design.x, design.y); }
 
 std::string numbered(const char* pattern, int n) {
     char buf[96];
@@ -367,7 +366,7 @@ void Cleaning_View::buildBackground() {
         Size win = Director::getInstance()->getWinSize();
         background_ = addChild(picture(kTallBackground, {win.width / 2, win.height / 2}, 1), 0);
     } else {
-        auto bg = picture(kBackground, at(kCentre), 1);
+        auto bg = picture(kBackground, designPoint(kCentre), 1);
         bg->setScale(POSX(), POSY());
         background_ = addChild(std::move(bg), 0);
     }
@@ -380,31 +379,31 @@ void Cleaning_View::buildChildren() {
         c->setScale(k() * kChildScale);
         c->setTimeScale(kChildTimeScale);
         c->setAnimation(0, def.idle, true);
-        c->setPosition(at(def.start));
+        c->setPosition(designPoint(def.start));
         c->setVisible(false);
         child_[i] = addChild(std::move(c), kChildZ);
     }
 }
 
 void Cleaning_View::buildBus() {
-    bus_ = addChild(picture(kBusPicture, at(kCentre), k()), kBusZ);
+    bus_ = addChild(picture(kBusPicture, designPoint(kCentre), k()), kBusZ);
     for (const BusPart& p : {kPlainWindows, kBusShadow}) bus_->addChild(picture(p.picture, p.at, 1), p.z);
 }
 
 void Cleaning_View::buildDustDropsAndPuddles() {
-    dust_ = addChild(picture(kDust, at(kCentre), k()), kDustZ);
+    dust_ = addChild(picture(kDust, designPoint(kCentre), k()), kDustZ);
     for (int i = 0; i < kFirstKindDrops; ++i) {
-        auto d = picture(kFirstKindDrop, at(kFirstKindDropTable[i].at), k() * kFirstKindDropTable[i].scale);
+        auto d = picture(kFirstKindDrop, designPoint(kFirstKindDropTable[i].at), k() * kFirstKindDropTable[i].scale);
         d->setVisible(false);
         drop1_[i] = addChild(std::move(d), kDropZ);
     }
     for (int i = 0; i < kSecondKindDrops; ++i) {
-        auto d = picture(kSecondKindDrop, at(kSecondKindDropTable[i]), k());
+        auto d = picture(kSecondKindDrop, designPoint(kSecondKindDropTable[i]), k());
         d->setVisible(false);
         drop2_[i] = addChild(std::move(d), kDropZ);
     }
     for (int i = 0; i < kPuddles; ++i) {
-        auto p = picture(kPuddleTable[i].picture, at(kPuddleTable[i].at), k());
+        auto p = picture(kPuddleTable[i].picture, designPoint(kPuddleTable[i].at), k());
         p->setVisible(false);
         puddle_[i] = addChild(std::move(p), kPuddleTable[i].z);
     }
@@ -412,14 +411,14 @@ void Cleaning_View::buildDustDropsAndPuddles() {
 }
 
 void Cleaning_View::buildTopPanel() {
-    auto panel = picture(kTopPanel, at(kTopPanelAt), 1);
+    auto panel = picture(kTopPanel, designPoint(kTopPanelAt), 1);
     panel->setScale(POSX(), isIphone5_Dummy ? POSY() * ScaleingRatio_Btn : POSY());
     top_panel_ = addChild(std::move(panel), 0);
 }
 
 void Cleaning_View::buildTools() {
-    shower_tool_ = addChild(picture(kShowerTool, at(kShowerToolAt), k()), kToolZ);
-    auto towel = picture(kTowelTool, at(kTowelToolAt), k());
+    shower_tool_ = addChild(picture(kShowerTool, designPoint(kShowerToolAt), k()), kToolZ);
+    auto towel = picture(kTowelTool, designPoint(kTowelToolAt), k());
     towel->setOpacity(kDimmed);
     towel_tool_ = addChild(std::move(towel), kToolZ);
 
@@ -432,28 +431,28 @@ void Cleaning_View::buildTools() {
         item->setScale(k());
         tool_item_[t] = item.get();
         auto menu = Menu::create(std::move(item));
-        menu->setPosition(at(def.menuAt));
+        menu->setPosition(designPoint(def.menuAt));
         menu->setEnabled(false);
         tool_menu_[t] = addChild(std::move(menu), kToolMenuZ);
     }
 }
 
 void Cleaning_View::buildShowerAndTowel() {
-    auto head = picture(kShowerHead, at(kShowerHeadAt), 0);
+    auto head = picture(kShowerHead, designPoint(kShowerHeadAt), 0);
     head->setAnchorPoint(kShowerHeadAnchor);
     shower_head_ = addChild(std::move(head), kHandZ);
 
     auto spray = ParticleSystemNode::create(kSpray);
     spray->setStartSize(kSprayStartSize);
     spray->setEndSize(kSprayEndSize);
-    spray->setPosition(at(kSprayAt));
+    spray->setPosition(designPoint(kSprayAt));
     spray_ = addChild(std::move(spray), kHandZ);
     spray_->stopSystem();
 
-    auto hand = picture(kTowelInHand, at(kTowelAt), 0);
+    auto hand = picture(kTowelInHand, designPoint(kTowelAt), 0);
     hand->setAnchorPoint(kTowelAnchor);
     towel_hand_ = addChild(std::move(hand), kHandZ);
-    auto probe = picture(kTowelInHand, at(kTowelAt), k() * kTowelProbeScale);
+    auto probe = picture(kTowelInHand, designPoint(kTowelAt), k() * kTowelProbeScale);
     probe->setAnchorPoint(kTowelAnchor);
     towel_probe_ = addChild(std::move(probe), kProbeZ);
 }
@@ -486,7 +485,7 @@ void Cleaning_View::buildChoosers() {
         }
 
         auto menu = Menu::create(std::move(bg));
-        menu->setPosition(at(kCentre));
+        menu->setPosition(designPoint(kCentre));
         addChild(std::move(menu), kChooserZ);
     }
 }
@@ -505,10 +504,10 @@ void Cleaning_View::buildBusDecorations() {
 
 void Cleaning_View::buildBrushes() {
     for (Sprite** slot : {&stamp_brush_, &hand_brush_}) {
-        auto b = picture(kBrushPicture, at(kBrushStart), k());
+        auto b = picture(kBrushPicture, designPoint(kBrushStart), k());
         if (slot == &stamp_brush_) b->setBlendFunc(BlendFunc::eraser());  // rubs out what it is drawn over
         *slot = addChild(std::move(b), kBrushZ);
-        (*slot)->runAction(EaseBounceOut::create(MoveTo::create(kBrushArrive, at(kBrushRest))));
+        (*slot)->runAction(EaseBounceOut::create(MoveTo::create(kBrushArrive, designPoint(kBrushRest))));
         (*slot)->setVisible(false);
     }
 }
@@ -522,19 +521,19 @@ void Cleaning_View::buildNewTyres() {
 }
 
 void Cleaning_View::buildDoneButton() {
-    auto done = picture(kDonePicture, at(kDoneAt), k());
+    auto done = picture(kDonePicture, designPoint(kDoneAt), k());
     if (isIphone5_Dummy) done->setScaleY(POSY() * ScaleingRatio_Btn);
     done->setVisible(false);
     done_ = addChild(std::move(done), kDoneZ, kDoneTag);
 }
 
 void Cleaning_View::buildSprayProbe() {
-    spray_probe_ = addChild(picture(kSprayProbe, at(kSprayProbeAt), k() * kSprayProbeScale), kProbeZ);
+    spray_probe_ = addChild(picture(kSprayProbe, designPoint(kSprayProbeAt), k() * kSprayProbeScale), kProbeZ);
 }
 
 void Cleaning_View::buildSettingsPanel() {
     if (auto panel = SettingPanel::create()) {
-        panel->setPosition(at(kPanelAt));
+        panel->setPosition(designPoint(kPanelAt));
         panel_ = addChild(std::move(panel), kPanelZ);
     } else {
         log("Cleaning_View: the settings panel could not be built; the level goes on without it");
@@ -543,7 +542,7 @@ void Cleaning_View::buildSettingsPanel() {
 
 void Cleaning_View::buildPaintLayer() {
     auto paint = RenderTexture::create(int(1024 * POSX()), int(768 * POSY()));
-    paint->setPosition(at(kCentre));
+    paint->setPosition(designPoint(kCentre));
     paint_layer_ = addChild(std::move(paint), kPaintZ);
 }
 
@@ -666,7 +665,7 @@ void Cleaning_View::dragShower() {
 
 void Cleaning_View::washComplete() {
     dust_->setOpacity(0);
-    addBurst(kWashBurst, at(kCentre), k() * kBurstScale, kBurstRotation, kBurstZ);
+    addBurst(kWashBurst, designPoint(kCentre), k() * kBurstScale, kBurstRotation, kBurstZ);
     for (Sprite* d : drop1_) d->setVisible(true);
     for (Sprite* d : drop2_) d->setVisible(true);
     for (Sprite* p : puddle_) p->setVisible(true);
@@ -678,10 +677,10 @@ void Cleaning_View::washComplete() {
     st.shower_held = false;
     st.shower_sound_on = false;
     shower_tool_->setScale(k());
-    shower_tool_->setPosition(at(kShowerToolAt));
+    shower_tool_->setPosition(designPoint(kShowerToolAt));
     shower_head_->setScale(0);
     spray_->stopSystem();
-    spray_->setPosition(at(kSprayAt));
+    spray_->setPosition(designPoint(kSprayAt));
     audio().stopAllEffects();
     audio().playEffect(kParticle2);
     shower_tool_->setOpacity(kDimmed);
@@ -691,12 +690,12 @@ void Cleaning_View::washComplete() {
 void Cleaning_View::releaseShower() {
     if (!st.shower_held) return;
     shower_tool_->setScale(k());
-    shower_tool_->setPosition(at(kShowerToolAt));
+    shower_tool_->setPosition(designPoint(kShowerToolAt));
     showPanelButtons(true);
     shower_head_->setScale(0);
-    shower_head_->setPosition(at(kShowerHeadAt));
+    shower_head_->setPosition(designPoint(kShowerHeadAt));
     spray_->stopSystem();
-    spray_->setPosition(at(kSprayAt));
+    spray_->setPosition(designPoint(kSprayAt));
     st.shower_held = false;
     st.shower_sound_on = false;
     pulse(shower_tool_, kShowerPulse);
@@ -757,13 +756,13 @@ bool Cleaning_View::allSecondKindDry() const {
 }
 
 void Cleaning_View::dryingComplete() {
-    addBurst(kCleanBurst, at(kCentre), k() * kBurstScale, kBurstRotation, kBurstZ);
+    addBurst(kCleanBurst, designPoint(kCentre), k() * kBurstScale, kBurstRotation, kBurstZ);
     st.dry_done = true;
     audio().stopAllEffects();
     unschedule(&CV::towel_sound);
     towel_hand_->setScale(0);
-    towel_hand_->setPosition(at(kTowelAt));
-    towel_probe_->setPosition(at(kTowelAt));
+    towel_hand_->setPosition(designPoint(kTowelAt));
+    towel_probe_->setPosition(designPoint(kTowelAt));
     st.stage = 2;
     towel_tool_->setOpacity(kDimmed);
     showPanelButtons(true);
@@ -775,11 +774,11 @@ void Cleaning_View::dryingComplete() {
 void Cleaning_View::releaseTowel() {
     if (!st.towel_held) return;
     towel_tool_->setScale(k());
-    towel_tool_->setPosition(at(kTowelToolAt));
+    towel_tool_->setPosition(designPoint(kTowelToolAt));
     showPanelButtons(true);
     towel_hand_->setScale(0);
-    towel_hand_->setPosition(at(kTowelAt));
-    towel_probe_->setPosition(at(kTowelAt));
+    towel_hand_->setPosition(designPoint(kTowelAt));
+    towel_probe_->setPosition(designPoint(kTowelAt));
     pulse(towel_tool_, kTowelPulse);
     st.towel_held = false;
     unschedule(&CV::towel_sound);
@@ -904,7 +903,7 @@ void Cleaning_View::color(Node* item) {
     audio().playEffect(isOdd(st.color_number) ? kNiceColour : kGoodChoice);
     applyDoneRule();
 
-    Vec2 centre = at(kCentre);
+    Vec2 centre = designPoint(kCentre);
     growBurst(kWashBurst, {centre.x + kColourBurstOffset.x, centre.y + kColourBurstOffset.y}, kBurstZ, true);
 
     colour_overlay_->setTexture(numbered(kColouredBus, st.color_number));
@@ -933,10 +932,10 @@ void Cleaning_View::pulseBrushes() {
 }
 
 void Cleaning_View::Pattern(Node* item) {
-    paint_layer_->setPosition(at(kCentre));
+    paint_layer_->setPosition(designPoint(kCentre));
     if (st.sticker_placed) sendStickersAway();
     audio().playEffect(kTapButton);
-    placeBrushes(at(kBrushRest));
+    placeBrushes(designPoint(kBrushRest));
 
     st.pattern_chosen = true;
     st.brush_mode = 1;
@@ -967,7 +966,7 @@ void Cleaning_View::rendertexture() {
 
     paint_layer_->begin();
     if (!cover.empty()) {
-        auto s = picture(cover, at(kCentre), k());
+        auto s = picture(cover, designPoint(kCentre), k());
         paint_layer_->visitInto(*s);
     }
     paint_layer_->end();
@@ -1018,7 +1017,7 @@ void Cleaning_View::paintMove(const TouchSet& touches) {
 }
 
 void Cleaning_View::patternFinished() {
-    addBurst(kCleanBurst, at(kCentre), k() * kBurstScale, kBurstRotation, kBurstZ);
+    addBurst(kCleanBurst, designPoint(kCentre), k() * kBurstScale, kBurstRotation, kBurstZ);
     audio().playEffect(kParticle2);
     st.brush_held = 3;
     st.brush_mode = 3;
@@ -1044,7 +1043,7 @@ void Cleaning_View::releaseBrush() {
         audio().playEffect(kVeryGood);
         scheduleOnce(&CV::settouch, kTouchAfterEvenPaint);
     }
-    placeBrushes(at(kBrushRest));
+    placeBrushes(designPoint(kBrushRest));
     pulseBrushes();
     st.voice = kPaintVoice;
     unschedule(&CV::do_navigation);
@@ -1059,7 +1058,7 @@ void Cleaning_View::Sticker_use(Node* item) {
     st.sticker_number = item->getTag() - optionTag(kSticker, 0);
     audio().playEffect(kStickerSparkle);
     audio().playEffect(isOdd(item->getTag()) ? kSuperCool : kLovely);
-    growBurst(kBlush, at(kCentre), kStickerBurstZ, true);
+    growBurst(kBlush, designPoint(kCentre), kStickerBurstZ, true);
     sticker_select();
     showPanelButtons(true);
     applyDoneRule();
@@ -1126,7 +1125,7 @@ void Cleaning_View::tyre_use(Node* item) {
         st.voice = kTyreVoice;
         scheduleOnce(&CV::do_navigation, kStylishTyreAfter);
     }
-    for (Vec2 p : kTyreBurstAt) addBurst(kBlush, at(p), k(), 0, kBurstZ);
+    for (Vec2 p : kTyreBurstAt) addBurst(kBlush, designPoint(p), k(), 0, kBurstZ);
     audio().playEffect(kTyreSparkle);
     audio().playEffect(isOdd(item->getTag()) ? kGoodChoice : kSoSmart);
 
@@ -1180,14 +1179,14 @@ void Cleaning_View::animation() {
     for (int i = 0; i < kChildren; ++i) {
         const ChildDef& def = kChildDefs[i];
         child_[i]->runAction(Sequence::create(Show::create(), DelayTime::create(def.wait),
-                                              MoveTo::create(kWalkInTime, at(def.place))));
+                                              MoveTo::create(kWalkInTime, designPoint(def.place))));
         for (size_t j = 0; j < def.queue.size(); ++j)
             child_[i]->addAnimation(1, def.queue[j], def.lastLoops && j + 1 == def.queue.size());
     }
 
     scheduleOnce(&CV::animation_schedule, kScheduleAfterAnimation);
     markLevelWon();
-    growBurst(kCompleteBurst, at(kCompleteBurstAt), kCompleteBurstZ, false);
+    growBurst(kCompleteBurst, designPoint(kCompleteBurstAt), kCompleteBurstZ, false);
     scheduleOnce(&LevelLayer::Fullad, kFulladAfterAnimation);
     audio().playEffect(kParticle3);
 }

@@ -19,3 +19,4 @@ inline float POSMEAN() { return (POSX() + POSY()) / 2; }
 
 // A canvas point in the window.
 inline engine::Vec2 designPoint(float x, float y) { return {POSX() * x, POSY() * y}; }
+inline engine::Vec2 designPoint(engine::Vec2 p) { return designPoint(p.x, p.y); }

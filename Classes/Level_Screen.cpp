@@ -26,9 +26,7 @@ using namespace engine;
 
 namespace {
 
-struct Point {
-    float x, y;
-};
+using Point = Vec2;  // a design point
 
 // ---- the map's pictures (design points; children of an icon or a board in its own pixels) ----
 const char* const kBackgroundFile = "level_Bgipad.png";
@@ -205,11 +203,10 @@ constexpr float kBackFade = 1.0f;
 constexpr float kSmallLayerScaleX = 0.95f;
 constexpr float kSmallBackgroundScaleX = 1.1f;  // of POSX
 
-Vec2 at(Point p) { return designPoint(p.x, p.y); }
 
 std::unique_ptr<Sprite> fullScreenPicture(const char* file, float scaleX, float scaleY) {
     auto sprite = Sprite::create(file);
-    sprite->setPosition(at(kScreenCentre));
+    sprite->setPosition(designPoint(kScreenCentre));
     sprite->setScale(scaleX, scaleY);
     return sprite;
 }
@@ -221,7 +218,7 @@ std::unique_ptr<Action> framesForever(const std::vector<const char*>& files) {
 std::unique_ptr<FiniteTimeAction> buildLeg(const Leg& steps) {
     std::vector<std::unique_ptr<FiniteTimeAction>> list;
     for (const Pose& step : steps)
-        list.push_back(Spawn::create(MoveTo::create(kLegStepTime, at(step.at)), RotateTo::create(kLegStepTime, step.angle)));
+        list.push_back(Spawn::create(MoveTo::create(kLegStepTime, designPoint(step.at)), RotateTo::create(kLegStepTime, step.angle)));
     return Sequence::create(std::move(list));
 }
 
@@ -267,7 +264,7 @@ void Level_Screen::buildHomeButton() {
     if (isIphone5_Dummy) item->setScaleY(POSY() * ScaleingRatio_Btn);
     home_item = item.get();
     auto menu = Menu::create(std::move(item));
-    menu->setPosition(at(kHomeMenuAt));
+    menu->setPosition(designPoint(kHomeMenuAt));
     home_menu = addChild(std::move(menu), kHomeMenuZ);
     home_menu->runAction(RepeatForever::create(Sequence::create(
         DelayTime::create(kHomeBobPause), JumpBy::create(kHomeBobTime, Vec2{0, 0}, kHomeBobHeight, kHomeBobJumps))));
@@ -283,7 +280,7 @@ void Level_Screen::buildBus() {
     auto sprite = Sprite::create(kBusFile);
     sprite->setScale(POSX() * kBusScale, POSY() * kBusScale);
     sprite->setFlippedY(isBusFlip);
-    sprite->setPosition(at(pose.at));
+    sprite->setPosition(designPoint(pose.at));
     sprite->setRotation(pose.angle);
     bus = addChild(std::move(sprite));
     bus->runAction(RepeatForever::create(
@@ -293,7 +290,7 @@ void Level_Screen::buildBus() {
 
 void Level_Screen::buildGate() {
     auto gate = Sprite::create(kGateFile);
-    gate->setPosition(at(kGateAt));
+    gate->setPosition(designPoint(kGateAt));
     gate->setScale(POSX(), POSY());
     addChild(std::move(gate));
 }
@@ -302,7 +299,7 @@ void Level_Screen::buildStops() {
     for (int n = 1; n <= kStops; ++n) {
         const StopIcon& def = kStopIcons[n - 1];
         auto icon = Sprite::create(def.file);
-        icon->setPosition(at(def.at));
+        icon->setPosition(designPoint(def.at));
         if (def.hidden) icon->setScale(0);
         else icon->setScale(POSX(), POSY());
         Sprite* placed = addChild(std::move(icon), 0, kStopTagBase + n);
@@ -324,7 +321,7 @@ void Level_Screen::buildTrees() {
         char file[64];
         std::snprintf(file, sizeof file, kTreeFileFormat, number++);
         auto tree = Sprite::create(file);
-        tree->setPosition(at(p));
+        tree->setPosition(designPoint(p));
         tree->setScale(POSX(), POSY());
         addChild(std::move(tree));
     }
@@ -334,7 +331,7 @@ void Level_Screen::buildBoards() {
     for (const Board& def : kBoards) {
         auto board = Sprite::create(kBoardFile);
         board->setAnchorPoint({0.5f, 0});
-        board->setPosition(at(def.at));
+        board->setPosition(designPoint(def.at));
         board->setScale(POSX(), POSY());
         Size picture = board->getContentSize();
         auto label = Label::create(kBoardFirstText, kBoardFont, kBoardFirstSize);
@@ -353,10 +350,10 @@ void Level_Screen::buildBoards() {
 void Level_Screen::buildClouds() {
     for (const Cloud& def : kClouds) {
         auto cloud = Sprite::create(kCloudFile);
-        cloud->setPosition(at(def.start));
+        cloud->setPosition(designPoint(def.start));
         cloud->setScale(POSX(), POSY());
         std::vector<std::unique_ptr<FiniteTimeAction>> legs;
-        for (const CloudLeg& leg : def.legs) legs.push_back(MoveTo::create(leg.seconds, at(leg.to)));
+        for (const CloudLeg& leg : def.legs) legs.push_back(MoveTo::create(leg.seconds, designPoint(leg.to)));
         cloud->runAction(RepeatForever::create(Sequence::create(std::move(legs))));
         addChild(std::move(cloud));
     }

@@ -212,7 +212,6 @@ std::string numbered(const char* pattern, int n) {
     return buffer;
 }
 
-Vec2 at(Vec2 design) { return designPoint(design.x, design.y); }
 
 std::unique_ptr<Action> spinForever(float turnTime, float degrees) {
     return RepeatForever::create(RotateBy::create(turnTime, degrees));
@@ -305,39 +304,36 @@ void View3::buildBackground() {
 
 void View3::sway(Sprite* tree, float halfPeriod) { tree->runAction(swingForever(halfPeriod, kSway)); }
 
+// A tree standing on the road's edge, swaying for ever.
+Sprite* View3::plantTree(const char* picture, Vec2 design, float halfPeriod) {
+    auto tree = Sprite::create(picture);
+    tree->setScale(POSX(), POSY());
+    tree->setAnchorPoint({0.5f, 0});
+    tree->setPosition(designPoint(design));
+    Sprite* planted = route_->addChild(std::move(tree), 0);
+    sway(planted, halfPeriod);
+    return planted;
+}
+
 void View3::buildTree1() {
-    for (int i = 0; i < kTree1; ++i) {
-        auto tree = Sprite::create(kTree1Picture);
-        tree->setScale(POSX(), POSY());
-        tree->setAnchorPoint({0.5f, 0});
-        tree->setPosition(at(kTree1At[i]));
-        tree1_[i] = route_->addChild(std::move(tree), 0);
-        sway(tree1_[i], kTree1FirstHalf);
-    }
+    for (int i = 0; i < kTree1; ++i) tree1_[i] = plantTree(kTree1Picture, kTree1At[i], kTree1FirstHalf);
 }
 
 void View3::buildSun() {
     auto sun = Sprite::create(kSunPicture);
-    sun->setPosition(at(kSunAt));
+    sun->setPosition(designPoint(kSunAt));
     sun->setScale(POSMEAN());
     sun_ = route_->addChild(std::move(sun), 0, kSunTappable);
     sun_->runAction(swingForever(kSunSwayHalf, kSunSway));
 }
 
 void View3::buildTree2() {
-    for (int i = 0; i < kTree2; ++i) {
-        auto tree = Sprite::create(kTree2Picture);
-        tree->setScale(POSX(), POSY());
-        tree->setAnchorPoint({0.5f, 0});
-        tree->setPosition(at(kTree2At[i]));
-        tree2_[i] = route_->addChild(std::move(tree), 0);
-        sway(tree2_[i], kTreeHalf);
-    }
+    for (int i = 0; i < kTree2; ++i) tree2_[i] = plantTree(kTree2Picture, kTree2At[i], kTreeHalf);
 }
 
 void View3::buildTower() {
     auto tower = Sprite::create(kTowerPicture);
-    tower->setPosition(at(kTowerAt));
+    tower->setPosition(designPoint(kTowerAt));
     tower->setScale(POSX(), POSY());
     route_->addChild(std::move(tower), 0);
 }
@@ -347,9 +343,9 @@ void View3::buildClouds() {
         const Drift& c = kCloudTable[i];
         auto cloud = Sprite::create(kCloudPicture);
         cloud->setScale(POSX(), POSY());
-        cloud->setPosition(at(c.from));
+        cloud->setPosition(designPoint(c.from));
         cloud_[i] = route_->addChild(std::move(cloud), 0);
-        cloud_[i]->runAction(MoveTo::create(c.over, at(c.to)));
+        cloud_[i]->runAction(MoveTo::create(c.over, designPoint(c.to)));
     }
 }
 
@@ -359,8 +355,8 @@ void View3::buildPlanes() {
         plane->setScale(POSX(), POSY());
         plane->setFlippedX(true);
         plane->setRotation(kPlaneTilt);
-        plane->setPosition(at(d.from));
-        route_->addChild(std::move(plane), 0)->runAction(MoveTo::create(d.over, at(d.to)));
+        plane->setPosition(designPoint(d.from));
+        route_->addChild(std::move(plane), 0)->runAction(MoveTo::create(d.over, designPoint(d.to)));
     }
 }
 
@@ -368,9 +364,9 @@ void View3::buildParachutists() {
     for (const Drift& d : kParachuteTable) {
         auto chute = Sprite::create(kParachutePicture);
         chute->setScale(POSX(), POSY());
-        chute->setPosition(at(d.from));
+        chute->setPosition(designPoint(d.from));
         Sprite* placed = route_->addChild(std::move(chute), 0);
-        placed->runAction(MoveTo::create(d.over, at(d.to)));
+        placed->runAction(MoveTo::create(d.over, designPoint(d.to)));
         placed->runAction(swingForever(kParachuteSwingHalf, kParachuteSwing));
     }
 }
@@ -380,14 +376,14 @@ void View3::buildBoards() {
     for (int k = 1; k <= kDestinations; ++k) {
         auto board = Sprite::create(numbered(kBoardPicture, k));
         board->setScale(POSMEAN());
-        board->setPosition(at(destination(k).board));
+        board->setPosition(designPoint(destination(k).board));
         board_[k - 1] = route_->addChild(std::move(board), 0);
     }
 }
 
 void View3::buildBigWheel() {
     auto wheel = Sprite::create(kBigWheelPicture);
-    wheel->setPosition(at(kBigWheelAt));
+    wheel->setPosition(designPoint(kBigWheelAt));
     wheel->setScale(POSX(), POSY());
     big_wheel_ = route_->addChild(std::move(wheel), 0);
     big_wheel_->runAction(spinForever(kBigWheelTurn, 360));
@@ -403,7 +399,7 @@ void View3::buildPlates() {
     for (int k = 1; k <= kDestinations; ++k) {
         auto plate = Sprite::create(numbered(kPlatePicture, k));
         plate->setScale(POSX(), POSY());
-        plate->setPosition(at(destination(k).plate));
+        plate->setPosition(designPoint(destination(k).plate));
         plate_[k - 1] = route_->addChild(std::move(plate), 0);
     }
 }
@@ -415,7 +411,7 @@ void View3::buildStandingPassengers() {
         figure->setScale(def.standingScale * POSMEAN());
         figure->setTimeScale(def.standingTimeScale);
         figure->setAnimation(0, def.standingAnimation, true);
-        figure->setPosition(at(kStandingStart));
+        figure->setPosition(designPoint(kStandingStart));
         standing_[p - 1] = route_->addChild(std::move(figure), 0);
     }
 }
@@ -424,7 +420,7 @@ void View3::buildBus() {
     auto bus = Sprite::create(kBusPicture);
     bus->setScale(POSX(), POSY());
     bus->setAnchorPoint({0.5f, 0});
-    bus->setPosition(at(kBusAt));
+    bus->setPosition(designPoint(kBusAt));
     bus_ = addChild(std::move(bus), kBusZ);
     const Size size = bus_->getContentSize();
     const Vec2 centre{size.width / 2, size.height / 2};
@@ -477,7 +473,7 @@ void View3::buildAccelerator() {
     auto pedal = Sprite::create(kAcceleratorPicture);
     pedal->setScale(POSX(), POSY());
     pedal->setAnchorPoint({0.5f, 0});
-    pedal->setPosition(at(kAcceleratorAt));
+    pedal->setPosition(designPoint(kAcceleratorAt));
     accelerator_ = addChild(std::move(pedal), kAcceleratorZ, kPedalOn);
 }
 
@@ -487,7 +483,7 @@ void View3::buildCars() {
         const Car& def = kCarTable[i];
         auto body = Sprite::create(def.body);
         body->setScale(POSX(), POSY());
-        body->setPosition(at(def.drive.from));
+        body->setPosition(designPoint(def.drive.from));
         Sprite* car = addChild(std::move(body), kCarZ);
         for (Vec2 w : def.wheels) {
             auto tyre = Sprite::create(def.tyre);
@@ -500,7 +496,7 @@ void View3::buildCars() {
             car->addChild(std::move(shadow), -1);
         }
         if (def.flipped) car->runAction(FlipX::create(true));
-        car->runAction(MoveTo::create(def.drive.over, at(def.drive.to)));
+        car->runAction(MoveTo::create(def.drive.over, designPoint(def.drive.to)));
         car_[i] = car;
     }
 }
@@ -751,7 +747,7 @@ void View3::drop(int p) {
     ++dropped_count;
     Vec2 standAt = destination(k).drop;
     if ((p == 3 || p == 4) && k == 1) standAt.y = kLowDropY;
-    standing_[p - 1]->setPosition(at(standAt));
+    standing_[p - 1]->setPosition(designPoint(standAt));
     bubble_[p - 1]->setVisible(false);  // its pulse goes on unseen
     pane_[p - 1]->setVisible(true);
     if (Handler after = passenger(p).afterDrop) scheduleOnce(after, passenger(p).afterDropDelay);
@@ -764,7 +760,7 @@ void View3::smallParticle() {
     sparkle->setScale(POSX(), POSY());
     ParticleSystemNode* placed = route_->addChild(std::move(sparkle), kDropSparkleZ);
     audio().playEffect(kDropSparkleSound);
-    placed->setPosition(at(destination(drop_destination).drop));
+    placed->setPosition(designPoint(destination(drop_destination).drop));
 }
 
 void View3::standingStep(int p, const char* animation, Handler next, float after) {
@@ -829,7 +825,7 @@ void View3::girl2_animation3() {
 void View3::Particle() {
     auto sparkle = ParticleSystemNode::create(kEndSparkle);
     sparkle->setScale(POSX(), POSY());
-    sparkle->setPosition(at(kEndSparkleAt));
+    sparkle->setPosition(designPoint(kEndSparkleAt));
     addChild(std::move(sparkle), kEndSparkleZ);
     audio().playEffect(kEndSound);
     scheduleOnce(&LevelLayer::Fullad, kFulladAfter);
@@ -844,7 +840,7 @@ void View3::dropEndBranch() {
     accelerator_->setTag(kPedalOff);
     route_->stopAllActions();
     route_->runAction(MoveBy::create(kRouteLeaveTime, {-kRouteLeaveBy * POSX(), 0}));
-    bus_->runAction(MoveTo::create(kBusLeaveTime, at(kBusLeavesTo)));
+    bus_->runAction(MoveTo::create(kBusLeaveTime, designPoint(kBusLeavesTo)));
     scheduleOnce(&View3::navigate, kNavigateAfter);
 }
 

@@ -190,6 +190,7 @@ private:
 
     // ---- scenery ----
     void sway(engine::Sprite* tree, float halfPeriod);
+    engine::Sprite* plantTree(const char* picture, engine::Vec2 design, float halfPeriod);
     void tapTree(engine::Vec2 inRoute);
     void tapSun(engine::Vec2 inRoute);
 

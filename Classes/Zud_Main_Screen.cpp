@@ -25,9 +25,7 @@ using namespace engine;
 namespace {
 
 // ---- layout (design points) ----
-struct Point {
-    float x, y;
-};
+using Point = Vec2;  // a design point
 
 const char* const kBackgroundFrames[] = {"zud_main_screen_BG1.png", "zud_main_screen_BG2.png",
                                          "zud_main_screen_BG3.png"};
@@ -100,7 +98,6 @@ const char* const kWiperLight = "idel_wiper_movment_light";
 constexpr int kIdleTrack = 0;
 constexpr int kVariationTrack = 1;
 
-Vec2 at(Point p) { return designPoint(p.x, p.y); }
 
 }  // namespace
 
@@ -133,17 +130,17 @@ bool Zud_Main_Screen::init() {
 
 void Zud_Main_Screen::dropTitle() {
     auto sprite = Sprite::create(kTitleFile);
-    sprite->setPosition(at(kTitleStart));
+    sprite->setPosition(designPoint(kTitleStart));
     sprite->setScale(POSX(), POSY());
     title = addChild(std::move(sprite), kTitleZ);
     title->runAction(Sequence::create(DelayTime::create(kTitleDropDelay),
-                                      EaseBounceOut::create(MoveTo::create(kTitleDropTime, at(kTitleRest)))));
+                                      EaseBounceOut::create(MoveTo::create(kTitleDropTime, designPoint(kTitleRest)))));
 }
 
 void Zud_Main_Screen::buildBackground() {
     background_layer = addChild(Layer::create(), 0);
     auto sprite = Sprite::create(kBackgroundFrames[0]);
-    sprite->setPosition(at(kBackgroundAt));
+    sprite->setPosition(designPoint(kBackgroundAt));
     sprite->setScale(POSX(), POSY());
     background = background_layer->addChild(std::move(sprite));
     background->runAction(
@@ -152,7 +149,7 @@ void Zud_Main_Screen::buildBackground() {
 
 void Zud_Main_Screen::buildBus() {
     auto skeleton = SkeletonNode::create(kBusSkeleton, kBusAtlas);
-    skeleton->setPosition(at(kBusAt));
+    skeleton->setPosition(designPoint(kBusAt));
     skeleton->setScale(POSMEAN() * kBusScale);
     skeleton->setTimeScale(kBusTimeScale);
     skeleton->setAnimation(kIdleTrack, kIdle, true);
@@ -165,7 +162,7 @@ void Zud_Main_Screen::buildSoundButton() {
     item->setScale(POSMEAN());
     sound_item = item.get();
     auto menu = Menu::create(std::move(item));
-    menu->setPosition(at(kSoundMenuAt));
+    menu->setPosition(designPoint(kSoundMenuAt));
     menu->alignItemsHorizontallyWithPadding(kSoundMenuPadding);
     sound_menu = addChild(std::move(menu), kMenuZ);
 }
@@ -176,10 +173,10 @@ void Zud_Main_Screen::buildPlayButton() {
     item->setScale(POSMEAN() * kPlayScale);
     play_item = item.get();
     auto menu = Menu::create(std::move(item));
-    menu->setPosition(at(kPlayStart));
+    menu->setPosition(designPoint(kPlayStart));
     play_menu = addChild(std::move(menu), kMenuZ);
     play_menu->runAction(Sequence::create(DelayTime::create(kPlayRiseDelay),
-                                          EaseBounceOut::create(MoveTo::create(kPlayRiseTime, at(kPlayRest)))));
+                                          EaseBounceOut::create(MoveTo::create(kPlayRiseTime, designPoint(kPlayRest)))));
 }
 
 void Zud_Main_Screen::applySoundState() {
@@ -244,7 +241,7 @@ void Zud_Main_Screen::menu_Action(Node* item) {
             if (!play_available) return;
             audio().playEffect(kPlaySound);
             auto burst = ParticleSystemNode::create(kPlayParticles);
-            burst->setPosition(at(kPlayRest));
+            burst->setPosition(designPoint(kPlayRest));
             burst->setScale(POSX(), POSY());
             burst->setDuration(kParticleBurst);
             addChild(std::move(burst), kParticleZ);
