@@ -16,11 +16,11 @@
 #include <string>
 #include <variant>
 
-#include "Classes/AppDelegate.h"
-#include "engine/platform/runtime/Driver.h"
-#include "engine/platform/runtime/Runtime.h"
-#include "engine/platform/runtime/Script.h"
-#include "engine/platform/runtime/WindowLoop.h"
+#include "Classes/shell/AppDelegate.h"
+#include "engine/runtime/Driver.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Script.h"
+#include "engine/runtime/WindowLoop.h"
 
 #ifndef TIRIMO_DEFAULT_ASSETS
 #define TIRIMO_DEFAULT_ASSETS "assets"

@@ -21,7 +21,7 @@
 #include "engine/core/Scene.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture2D.h"
-#include "engine/platform/runtime/GlFrameRenderer.h"
+#include "engine/runtime/GlFrameRenderer.h"
 
 using namespace engine;
 

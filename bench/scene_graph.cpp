@@ -7,8 +7,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
-#include "engine/platform/runtime/Application.h"
-#include "engine/platform/runtime/Runtime.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Runtime.h"
 
 using namespace engine;
 

@@ -10,7 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/runtime/WindowLoop.h"
+#include "engine/runtime/WindowLoop.h"
 
 namespace fs = std::filesystem;
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <set>
 
-#include "Classes/AppDelegate.h"
-#include "Classes/SceneFlow.h"
+#include "Classes/shell/AppDelegate.h"
+#include "Classes/shell/SceneFlow.h"
 #include "engine/core/RenderQueue.h"
-#include "engine/platform/runtime/GlFrameRenderer.h"
-#include "engine/platform/runtime/Runtime.h"
+#include "engine/runtime/GlFrameRenderer.h"
+#include "engine/runtime/Runtime.h"
 
 using namespace engine;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/AppDelegate.h"
-#include "engine/platform/runtime/Driver.h"
-#include "engine/platform/runtime/Runtime.h"
+#include "Classes/shell/AppDelegate.h"
+#include "engine/runtime/Driver.h"
+#include "engine/runtime/Runtime.h"
 #include "host/HostActivity.h"
 
 struct RecordingHost : HostActivity {

@@ -26,7 +26,7 @@ std::string readFile(const fs::path& p) {
 std::vector<std::pair<std::string, std::string>> gameSources() {
     std::vector<std::pair<std::string, std::string>> out;
     static const std::regex comments(R"(//[^\n]*|/\*[\s\S]*?\*/)");
-    for (auto& e : fs::directory_iterator(fs::path(TIRIMO_SOURCE_DIR) / "Classes")) {
+    for (auto& e : fs::recursive_directory_iterator(fs::path(TIRIMO_SOURCE_DIR) / "Classes")) {
         auto ext = e.path().extension();
         if (ext != ".cpp" && ext != ".h") continue;
         out.emplace_back(e.path().filename().string(), std::regex_replace(readFile(e.path()), comments, ""));

@@ -4,13 +4,13 @@
 
 #include <fstream>
 
-#include "Classes/GameState.h"
-#include "Classes/demoClass.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/shell/demoClass.h"
 #include "GameHarness.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/platform/runtime/WindowLoop.h"
+#include "engine/runtime/WindowLoop.h"
 #include "host/DesktopHost.h"
 
 namespace {

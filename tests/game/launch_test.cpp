@@ -2,9 +2,9 @@
 // later launch (read back from the real store file), and the lifecycle's effect on the music.
 #include <gtest/gtest.h>
 
-#include "Classes/GameState.h"
-#include "Classes/ScreenProfile.h"
-#include "Classes/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/shell/ScreenProfile.h"
+#include "Classes/shell/DesignSpace.h"
 #include "GameHarness.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/SettingsStore.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignSpace.h"
-#include "Classes/GameState.h"
-#include "Classes/ScreenProfile.h"
-#include "Classes/SettingPanel.h"
-#include "Classes/Tirimo_Phase_1.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/shell/ScreenProfile.h"
+#include "Classes/screens/SettingPanel.h"
+#include "Classes/levels/Tirimo_Phase_1.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignSpace.h"
-#include "Classes/GameState.h"
-#include "Classes/ScreenProfile.h"
-#include "Classes/SettingPanel.h"
-#include "Classes/View3.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/shell/ScreenProfile.h"
+#include "Classes/screens/SettingPanel.h"
+#include "Classes/levels/View3.h"
 #include "GameHarness.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/core/Layer.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignSpace.h"
-#include "Classes/GameState.h"
-#include "Classes/Phase_4Bus.h"
-#include "Classes/SceneFlow.h"
-#include "Classes/ScreenProfile.h"
-#include "Classes/SettingPanel.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/levels/Phase_4Bus.h"
+#include "Classes/shell/SceneFlow.h"
+#include "Classes/shell/ScreenProfile.h"
+#include "Classes/screens/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"

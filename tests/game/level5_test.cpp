@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Cleaning_View.h"
-#include "Classes/DesignSpace.h"
-#include "Classes/GameState.h"
-#include "Classes/SettingPanel.h"
+#include "Classes/levels/Cleaning_View.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/screens/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"

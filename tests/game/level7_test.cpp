@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/BeganMenu.h"
-#include "Classes/DesignSpace.h"
-#include "Classes/GameState.h"
-#include "Classes/Phase_7.h"
-#include "Classes/SettingPanel.h"
+#include "Classes/widgets/BeganMenu.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/levels/Phase_7.h"
+#include "Classes/screens/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/core/Layer.h"

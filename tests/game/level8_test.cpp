@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignSpace.h"
-#include "Classes/GameState.h"
-#include "Classes/Phase8.h"
-#include "Classes/ScreenProfile.h"
-#include "Classes/SettingPanel.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/levels/Phase8.h"
+#include "Classes/shell/ScreenProfile.h"
+#include "Classes/screens/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/platform/Random.h"
-#include "engine/platform/runtime/Services.h"
+#include "engine/runtime/Services.h"
 
 using namespace engine;
 using Level = Phase8;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignSpace.h"
-#include "Classes/GameState.h"
-#include "Classes/Phase9.h"
-#include "Classes/SettingPanel.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/levels/Phase9.h"
+#include "Classes/screens/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignSpace.h"
-#include "Classes/GameState.h"
-#include "Classes/Level_Screen.h"
-#include "Classes/ScreenProfile.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/screens/Level_Screen.h"
+#include "Classes/shell/ScreenProfile.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/graphics/Label.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignSpace.h"
-#include "Classes/GameLayer.h"
-#include "Classes/GameState.h"
-#include "Classes/SettingPanel.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/widgets/GameLayer.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/screens/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/graphics/RenderTargetBackend.h"
 #include "engine/graphics/Sprite.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignSpace.h"
-#include "Classes/GameState.h"
-#include "Classes/ScreenProfile.h"
-#include "Classes/Zud_Main_Screen.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/shell/ScreenProfile.h"
+#include "Classes/screens/Zud_Main_Screen.h"
 #include "GameHarness.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/ParticleSystemNode.h"
@@ -18,7 +18,7 @@
 #include "engine/graphics/Menu.h"
 #include "engine/graphics/MenuItem.h"
 #include "engine/graphics/Sprite.h"
-#include "engine/platform/runtime/Services.h"
+#include "engine/runtime/Services.h"
 
 using namespace engine;
 

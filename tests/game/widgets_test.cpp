@@ -2,10 +2,10 @@
 // level's way back to the map, the strip menu's tap rule, and the speaking action.
 #include <gtest/gtest.h>
 
-#include "Classes/BeganMenu.h"
-#include "Classes/DesignSpace.h"
-#include "Classes/GameLayer.h"
-#include "Classes/SoundAction.h"
+#include "Classes/widgets/BeganMenu.h"
+#include "Classes/shell/DesignSpace.h"
+#include "Classes/widgets/GameLayer.h"
+#include "Classes/widgets/SoundAction.h"
 #include "GameHarness.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"

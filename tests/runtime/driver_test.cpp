@@ -7,8 +7,8 @@
 
 #include "engine/core/Layer.h"
 #include "engine/graphics/Sprite.h"
-#include "engine/platform/runtime/Application.h"
-#include "engine/platform/runtime/Driver.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Driver.h"
 
 using namespace engine;
 

@@ -9,8 +9,8 @@
 #include "engine/graphics/Texture2D.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/runtime/GlFrameRenderer.h"
-#include "engine/platform/runtime/MessageOverlay.h"
+#include "engine/runtime/GlFrameRenderer.h"
+#include "engine/runtime/MessageOverlay.h"
 
 using namespace engine;
 

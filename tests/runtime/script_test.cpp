@@ -1,7 +1,7 @@
 // Script parsing: every command's shape, and bad lines reported with their number and reason.
 #include <gtest/gtest.h>
 
-#include "engine/platform/runtime/Script.h"
+#include "engine/runtime/Script.h"
 
 using namespace engine;
 

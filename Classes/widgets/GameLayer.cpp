@@ -1,0 +1,49 @@
+#include "Classes/widgets/GameLayer.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Services.h"
+#include "Classes/shell/GameState.h"
+#include "Classes/shell/SceneFlow.h"
+#include "Classes/shell/demoClass.h"
+
+using namespace engine;
+
+void GameLayer::finishInit() {
+    setBackKeyEnabled(false);
+    scheduleOnce(&GameLayer::EnabledKeyBack, 1.0f);
+}
+
+Vec2 GameLayer::touchLocation(const TouchSet& touches) {
+    if (touches.empty()) return {};
+    return Director::getInstance()->convertToGL(touches.front()->getLocationInView());
+}
+
+bool LevelLayer::init() {
+    demoClass::ZEPPromotion_HideMoreButton();
+    return true;
+}
+
+void LevelLayer::keyBackClicked() {
+    setBackKeyEnabled(false);
+    setTouchEnabled(false);
+    audio().stopAllEffects();
+    // The level keeps running through the fade to the map; nothing it still has pending (a
+    // completion that writes the progress flag, a prompt, an advertisement) may happen now.
+    unscheduleAllCallbacks();
+    stopAllActions();
+    Director::getInstance()->replaceScene(levelMapScene(), Transition::fade(1.0f));
+}
+
+void LevelLayer::Fullad() { demoClass::ShowFullScreenAd(); }
+
+void LevelLayer::markLevelWon() { LevelButon_Tap = 1; }
+
+void LevelLayer::writeProgressFlag(const std::string& key) {
+    store().setBoolForKey(key, true);
+    store().flush();
+}
+
+void LevelLayer::returnToMap(Transition transition) {
+    Director::getInstance()->replaceScene(levelMapScene(), transition);
+}

@@ -1,0 +1,132 @@
+#include "engine/runtime/Runtime.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/content/ParticleSystemNode.h"
+#include "engine/graphics/ImageWriter.h"
+#include "engine/graphics/TextureCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/GlFrameRenderer.h"
+#include "engine/runtime/SceneDump.h"
+#include "engine/runtime/WindowLoop.h"
+
+namespace engine {
+
+Runtime::Runtime(const RuntimeOptions& options)
+    : options_(options), random_(options.seed), particleRandom_(options.seed ^ 0x7061727469636C65ull) {
+    clearQuitRequest();
+    director_ = std::make_unique<Director>();
+    trace_.setClock([d = director_.get()] { return d->getRunTime(); });
+    if (!options_.tracePath.empty()) {
+        auto out = std::make_shared<std::ofstream>(options_.tracePath, std::ios::binary | std::ios::trunc);
+        if (*out)
+            trace_.setStream(out);
+        else
+            log("cannot write the trace to \"%s\"", options_.tracePath.string().c_str());
+    }
+    setLogTrace(&trace_);
+    setLogToStderr(options_.logToStderr);
+    MessageBox::setTrace(&trace_);
+    director_->setTrace(&trace_);
+    director_->setFrameSize(options_.frame);
+
+    FileUtils& files = FileUtils::instance();
+    files.setAssetsRoot(options_.assetsDir);
+    files.setDataDir(options_.dataDir.empty() ? FileUtils::defaultDataDir() : options_.dataDir);
+    TextureCache::instance().removeAllTextures();
+
+    store_ = std::make_unique<SettingsStore>(files.dataDir() / "settings.json", &trace_);
+    audio_ = AudioEngine::createDefault(options_.headless, &trace_);
+    previous_ = installServices({audio_.get(), store_.get(), &random_, &trace_});
+    ParticleSystemNode::setDefaultRandom(&particleRandom_);
+}
+
+Runtime::~Runtime() {
+    // The game's scenes go before the services they use.
+    director_.reset();
+    renderer_.reset();
+    installServices(previous_);
+    ParticleSystemNode::setDefaultRandom(nullptr);
+    MessageBox::setTrace(nullptr);
+    setLogTrace(nullptr);
+    TextureCache::instance().removeAllTextures();
+}
+
+bool Runtime::launch(Application& app) {
+    app_ = &app;
+    return app.applicationDidFinishLaunching();
+}
+
+void Runtime::attachHeadlessRenderer() {
+    if (!options_.tryRenderer) return;
+    renderer_ = GlFrameRenderer::createHeadless(int(options_.frame.width), int(options_.frame.height));
+}
+
+void Runtime::step() {
+    director_->step();
+    audio_->update(Director::kStep);
+}
+
+void Runtime::renderNow() {
+    if (renderer_) renderer_->renderFrame(*director_);
+}
+
+void Runtime::advance(double seconds) {
+    long steps = std::lround(seconds / Director::kStep);
+    for (long i = 0; i < steps; ++i) step();
+}
+
+void Runtime::touch(TouchDispatcher::Phase phase, int finger, Vec2 viewPoint) {
+    director_->post([this, phase, finger, viewPoint] { director_->handleTouches(phase, {{finger, viewPoint}}); });
+}
+
+void Runtime::backKey() {
+    director_->post([this] { director_->handleBackKey(); });
+}
+
+void Runtime::enterBackground() {
+    director_->post([this] {
+        if (app_) app_->applicationDidEnterBackground();
+    });
+}
+
+void Runtime::enterForeground() {
+    director_->post([this] {
+        if (app_) app_->applicationWillEnterForeground();
+    });
+}
+
+bool Runtime::hostCall(const std::string& name, const std::string& arg) {
+    if (!app_) return false;
+    director_->post([this, name, arg] {
+        if (!app_->hostCallback(name, arg)) log("unknown host callback \"%s\"", name.c_str());
+    });
+    return true;
+}
+
+void Runtime::dump() {
+    Scene* scene = director_->getRunningScene();
+    trace_.emit({{"ev", "dump"}, {"nodes", scene ? dumpTree(*scene) : nlohmann::json::array()}});
+}
+
+bool Runtime::screenshot(const std::filesystem::path& file) {
+    if (!renderer_) {
+        log("screenshot \"%s\": no renderer in this run", file.string().c_str());
+        return false;
+    }
+    renderer_->renderFrame(*director_);
+    auto frame = renderer_->readFrame();
+    if (!frame) {
+        log("screenshot \"%s\": the frame could not be read", file.string().c_str());
+        return false;
+    }
+    return savePixels(*frame, file, ImageFormat::Png);
+}
+
+}  // namespace engine
