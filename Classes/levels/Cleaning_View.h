@@ -9,6 +9,10 @@
 // one direction only: washing (0), drying (1), decorating (2). Nodes are never removed while the
 // scene lives — what leaves play is hidden or parked far away — so the pointers below stay valid
 // for the scene's lifetime; the only nodes added later are stickers and particle bursts.
+//
+// Files: Cleaning_View.cpp (set-up, the opening, touches, the completion), Cleaning_View_Washing.cpp
+// (shower and towel), Cleaning_View_Decorating.cpp (the choosers, colour, pattern, stickers, tyres);
+// positions, pictures, sounds and timings in Cleaning_View_Layout.h.
 #include <array>
 #include <memory>
 

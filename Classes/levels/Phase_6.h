@@ -11,6 +11,9 @@
 // the order the activities follow each other. Nodes are never removed while the scene lives
 // (used ones are hidden and parked far away), so every pointer below stays valid for the scene's
 // lifetime; the accessors return null for indices out of range or nodes not built yet.
+//
+// Files: Phase_6.cpp (set-up, the passengers' reactions, touches), Phase_6_BeltsAndTickets.cpp,
+// Phase_6_Snacks.cpp, Phase_6_GiftsAndArrival.cpp; positions, pictures and timings in Phase_6_Layout.h.
 #include <array>
 #include <memory>
 

@@ -11,6 +11,9 @@
 // Nodes are never removed while the scene lives (dropped passengers are hidden and parked out of
 // the bus), so the pointers below stay valid for the scene's lifetime. Passengers are numbered
 // 1–4 and destinations 1–10, as the game numbers them; the accessors return null outside that.
+//
+// Files: View3.cpp (set-up, touches, the end of the ride, scenery), View3_Driving.cpp (driving and
+// the stop check), View3_Passengers.cpp (bubbles and drops); the route and layout tables in View3_Layout.h.
 #include <array>
 #include <memory>
 #include <vector>
