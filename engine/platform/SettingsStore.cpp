@@ -102,7 +102,13 @@ std::optional<SettingsStore::Value> valueFromJson(SettingsStore::Type type, cons
             }
             return std::nullopt;
         case SettingsStore::Type::Float:
-            if (v.is_number()) return SettingsStore::Value(v.get<float>());
+            if (v.is_number()) {
+                // A double beyond the float range would turn into infinity, which is not what
+                // was written.
+                const double d = v.get<double>();
+                if (std::fabs(d) > double(std::numeric_limits<float>::max())) return std::nullopt;
+                return SettingsStore::Value(static_cast<float>(d));
+            }
             if (v.is_string()) {
                 const auto& s = v.get_ref<const std::string&>();
                 if (s == "nan") return SettingsStore::Value(std::numeric_limits<float>::quiet_NaN());
@@ -198,11 +204,19 @@ void SettingsStore::load() {
     }
     std::string text = ss.str();
 
+    // Every way the reader can fail (bad syntax, a number beyond a double, anything else it
+    // throws) is a store that cannot be read: the launch must go on from defaults.
     json doc;
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
         setAside(text.empty() ? std::string("empty file") : "broken JSON at byte " + std::to_string(e.byte));
+        return;
+    } catch (const json::out_of_range& e) {
+        setAside(std::string("a number out of range (") + e.what() + ")");
+        return;
+    } catch (const std::exception& e) {
+        setAside(std::string("unreadable (") + e.what() + ")");
         return;
     }
     if (!doc.is_object()) {

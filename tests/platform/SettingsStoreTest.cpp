@@ -291,6 +291,13 @@ TEST_F(SettingsStoreTest, FilesOfTheWrongShapeAreSetAside) {
         {"float as text", R"({"k": {"type": "float", "value": "1.5"}})", "not a float"},
         {"invalid UTF-8", "{\"k\xff\": {\"type\": \"bool\", \"value\": true}}", "broken JSON"},
         {"trailing garbage", R"({"k": {"type": "bool", "value": true}} x)", "broken JSON"},
+        // Numbers the reader cannot hold are as broken as bad syntax.
+        {"float beyond a double", R"({"Scale_Ratio": {"type": "float", "value": 1e400}})", "out of range"},
+        {"negative float beyond a double", R"({"k": {"type": "float", "value": -1e400}})", "out of range"},
+        {"int beyond a double", R"({"k": {"type": "int", "value": 1e400}})", "out of range"},
+        {"float beyond a float", R"({"k": {"type": "float", "value": 1e300}})", "not a float"},
+        {"entry inside a list", R"({"k": [{"type": "bool", "value": true}]})", "\"k\""},
+        {"type that is not text", R"({"k": {"type": 1, "value": true}})", "\"k\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
