@@ -98,7 +98,8 @@ EMITTERS = [
             blendFuncDestination=GL_ONE,
             colors=colors((1.0, 0.95, 0.55, 1.0), (0.0, 0.05, 0.3, 0.0))),
     Emitter("Complete_Phase.plist",
-            "confetti raining down over the whole width of the screen",
+            "bright confetti (red, orange, yellow, pink, magenta, white) raining down over the whole "
+            "width of the screen",
             "level completion in the bus assembly (100, 800), pick-up drive (centre), wash and paint "
             "(512, 784, scaled 0 to k), journey (512, 800), dress-up (512, 768, s), zebra crossing "
             "(centre), race win (512, 768, k, duration 0.8 s)",
@@ -109,8 +110,11 @@ EMITTERS = [
             finishParticleSizeVariance=6,
             rotationStartVariance=180, rotationEnd=720, rotationEndVariance=360,
             sourcePositionVariancex=520, sourcePositionVariancey=10,
-            colors=colors((0.75, 0.5, 0.5, 1.0), (0.25, 0.5, 0.5, 0.0), (0.75, 0.5, 0.5, 0.7),
-                          (0.25, 0.5, 0.5, 0.0))),
+            # Each channel varies on its own, so a grey middle would give muddy pieces: red stays
+            # full and green and blue range over everything, which gives reds, oranges, yellows,
+            # pinks, magentas and white, every one bright.
+            colors=colors((1.0, 0.5, 0.5, 1.0), (0.0, 0.5, 0.5, 0.0), (1.0, 0.5, 0.5, 0.8),
+                          (0.0, 0.5, 0.5, 0.0))),
     Emitter("Vesk_star.plist",
             "a fountain of golden stars where a passenger steps off",
             "drop-off ride: at the destination's drop point on the route, scale (POSX, POSY), z 99",

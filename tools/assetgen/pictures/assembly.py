@@ -201,9 +201,18 @@ def part_size(pos, extent, margin=3):
     return int(math.ceil(2 * hw)), int(math.ceil(2 * hh))
 
 
-def render_part(ctx, w, h, pos, draw, dark=False):
+# The loose body waits over the mat at (512, 180) and pulses to 1.1: drawn full size it would
+# hang 35 points below the screen at the pulse's peak. Its loose copy is drawn smaller inside the
+# same picture (same size, same centre), so it shows whole while it waits and fits where it is
+# dropped; the fitted body that replaces it is full size.
+LOOSE_BODY_SCALE = 0.75
+
+
+def render_part(ctx, w, h, pos, draw, dark=False, scale=1.0):
     ctx.save()
-    ctx.translate(w / 2.0 - pos[0], h / 2.0 + pos[1])
+    ctx.translate(w / 2.0, h / 2.0)
+    ctx.scale(scale, scale)
+    ctx.translate(-pos[0], pos[1])
     ctx.scale(1, -1)
     if dark:
         ctx.push_group()
@@ -267,6 +276,10 @@ def pictures():
         pics.append(Pic(main, "sprite", w, h, "render_part(%s)" % name,
                         partial(render_part, pos=pos, draw=draw)))
         if loose:
-            pics.append(Pic(loose, "sprite", w, h, "render_part(%s), loose copy" % name,
-                            partial(render_part, pos=pos, draw=draw)))
+            scale = LOOSE_BODY_SCALE if name == "body" else 1.0
+            recipe = "render_part(%s), loose copy" % name
+            if scale != 1.0:
+                recipe += " drawn at %g" % scale
+            pics.append(Pic(loose, "sprite", w, h, recipe,
+                            partial(render_part, pos=pos, draw=draw, scale=scale)))
     return pics

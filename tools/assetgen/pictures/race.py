@@ -120,7 +120,7 @@ def pictures():
             partial(road_strip, kind="middle")),
         Pic("Phase9_finishbg.png", "background", 1024, 768, "road_strip(finish line at x 672, FINISH banner)",
             partial(road_strip, kind="finish")),
-        Pic("Phase9_gas.png", "button", 150, 190, "accelerator: green ribbed pedal", accelerator),
+        Pic("Phase9_gas.png", "button", 150, 190, "accelerator: tall black ribbed rubber pedal in a silver rim on a hinge", accelerator),
         Pic("Phase9_gear_box.png", "sprite", 220, 300, "gear_box: track and gears 1-4 at the handle heights",
             gear_box),
         Pic("Phase9_handle.png", "button", 74, 120, "handle: blue knob on a stick", handle),

@@ -282,18 +282,36 @@ def cabin(ctx, w, h, col):
 
 
 def accelerator(ctx, w, h):
-    rounded_rect(ctx, 10, h * 0.62, w - 20, h * 0.36, 12)
-    fill_stroke(ctx, rgb("4a4f5a"), OUTLINE, 4)
-    ctx.save()
-    ctx.translate(w / 2, h * 0.45)
-    ctx.rotate(-0.12)
-    rounded_rect(ctx, -w * 0.36, -h * 0.42, w * 0.72, h * 0.78, 18)
-    fill_stroke(ctx, rgb("3ec94a"), OUTLINE, 4)
-    for i in range(5):
-        line(ctx, [(-w * 0.24, -h * 0.3 + i * h * 0.13), (w * 0.24, -h * 0.3 + i * h * 0.13)], rgb("2a9a36"), 6)
-    ctx.restore()
-    polygon(ctx, [(w / 2, h * 0.08), (w / 2 + 16, h * 0.2), (w / 2 - 16, h * 0.2)])
-    fill(ctx, WHITE)
+    """A car's accelerator pedal seen from the driver's seat: a floor plate with a hinge block at
+    the bottom and, standing on it, a tall pad of black ribbed rubber in a silver rim, wider at the
+    top and tilted back a little as a pedal is."""
+    u = w / 130.0
+    ctx.set_line_join(1)
+    # floor plate and hinge block
+    rounded_rect(ctx, 6 * u, h - 30 * u, w - 12 * u, 26 * u, 10 * u)
+    fill_stroke(ctx, rgb("4a4f5a"), OUTLINE, 4 * u)
+    rounded_rect(ctx, w / 2 - 34 * u, h - 44 * u, 68 * u, 22 * u, 8 * u)
+    fill_stroke(ctx, rgb("9aa3ad"), OUTLINE, 3.5 * u)
+    for dx in (-20, 20):
+        circle(ctx, w / 2 + dx * u, h - 33 * u, 5 * u)
+        fill_stroke(ctx, rgb("e8eef5"), OUTLINE, 2.5 * u)
+    # the pad: a silver rim with rounded corners round the rubber
+    top, bottom = 6 * u, h - 40 * u
+    def pad_path(inset):
+        polygon(ctx, [(w * 0.10 + inset, top + inset), (w * 0.90 - inset, top + inset),
+                      (w * 0.80 - inset, bottom - inset), (w * 0.20 + inset, bottom - inset)])
+    pad_path(0)
+    fill_stroke(ctx, rgb("c0c6cf"), OUTLINE, 4 * u)
+    pad_path(10 * u)
+    fill_stroke(ctx, rgb("2b2f36"), OUTLINE, 2.5 * u)
+    n = 7
+    for i in range(n):
+        y = top + 14 * u + (i + 0.5) * (bottom - top - 28 * u) / n
+        f = (y - top) / (bottom - top)
+        left, right = w * (0.10 + 0.10 * f) + 20 * u, w * (0.90 - 0.10 * f) - 20 * u
+        line(ctx, [(left, y), (right, y)], rgb("5d6470"), 6 * u)
+    # a shine on the rim
+    line(ctx, [(w * 0.16, top + 5 * u), (w * 0.5, top + 5 * u)], (1, 1, 1, 0.8), 3 * u)
 
 
 CARS = [  # body, w, h, wheel xs, wheel y, wheel radius, colour, facing right
@@ -331,7 +349,7 @@ def pictures():
         Pic("VIew3_Car2-tyre.png", "sprite", 58, 58, "wheel(r=27)", wheel_pic),
         Pic("VIew3_Car3-tyre.png", "sprite", 56, 56, "wheel(r=26)", wheel_pic),
         Pic("VIew3_Car1-Shadow.png", "sprite", 300, 30, "shadow(ellipse)", shadow),
-        Pic("Accelerator.png", "button", 130, 170, "accelerator: green ribbed pedal on a base", accelerator),
+        Pic("Accelerator.png", "button", 130, 170, "accelerator: tall black ribbed rubber pedal in a silver rim on a hinge", accelerator),
     ]
     for i, col in enumerate(("ff5fa2", "ffc928", "3ec94a", "3b8df0")):
         pics.append(Pic("View3_Part%d.png" % (i + 2), "sprite", 36, 42, "cabin(#%s)" % col,

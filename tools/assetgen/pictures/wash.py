@@ -15,7 +15,9 @@ COLOURS = ["f04a3c", "ff9a1f", "ffd21f", "9be03a", "2fb84a", "3fc6e0", "3b6ff0",
 COLOUR_NAMES = ["red", "orange", "yellow", "lime", "green", "turquoise", "blue", "purple", "pink", "brown"]
 WINDOWS = [(80, 90), (225, 90), (370, 90), (515, 90)]   # image x, y of each window's top left
 WIN = (125, 110)
-PATTERN_POS = (28, 51)   # pattern overlay's top left inside the bus picture
+# The pattern overlay's top left inside the bus picture: the overlay (760 x 320) is centred at
+# bus-local (398, 235), y up, on the 922 x 436 bus, so its corner is at (18, 436 - 395).
+PATTERN_POS = (18, 41)
 
 
 def body_path(ctx):
@@ -52,6 +54,13 @@ def bus_body(ctx, w, h, col):
     fill_stroke(ctx, rgb("fff3a0"), OUTLINE, 3)
     rounded_rect(ctx, 14, 280, 14, 40, 4)
     fill(ctx, rgb("e53b2c"))
+
+
+def plain_bus(ctx, w, h, col):
+    """The whole bus in one colour, windows and all: the colour overlay, and the cover that the
+    brush rubs away, which must look like the bus it lies on."""
+    bus_body(ctx, w, h, col)
+    windows(ctx, w, h, frame=shade(col, 1.35))
 
 
 def windows(ctx, w, h, frame=WHITE, glass=GLASS):
@@ -352,13 +361,51 @@ def towel_use(ctx, w, h):
 
 
 def brush_use(ctx, w, h):
-    line(ctx, [(w * 0.55, h * 0.45), (w - 8, 8)], rgb("c98b5e"), 14)
-    circle(ctx, w * 0.42, h * 0.58, w * 0.36)
-    fill_stroke(ctx, rgb("ffd21f"), OUTLINE, 3)
-    for i in range(6):
-        a = i * math.pi / 3
-        line(ctx, [(w * 0.42, h * 0.58), (w * 0.42 + math.cos(a) * w * 0.3, h * 0.58 + math.sin(a) * w * 0.3)],
-             rgb("e0a800"), 3)
+    """A fat paintbrush held slanting: wooden handle to the top right, a silver band, and a wide
+    tuft of bristles dipped in paint at the bottom left. The tuft is broad because the brush is
+    also the eraser stamp that rubs the cover away."""
+    ctx.save()
+    ctx.translate(w * 0.48, h * 0.52)
+    ctx.rotate(-math.pi / 4)         # the brush's own x runs along the handle, towards the top right
+    u = w / 96.0
+    # handle: narrow at the band, a rounded knob at the end
+    polygon(ctx, [(16 * u, -7 * u), (50 * u, -5 * u), (50 * u, 5 * u), (16 * u, 7 * u)])
+    fill_stroke(ctx, rgb("d9823b"), OUTLINE, 2.5 * u)
+    circle(ctx, 52 * u, 0, 6.5 * u)
+    fill_stroke(ctx, rgb("d9823b"), OUTLINE, 2.5 * u)
+    line(ctx, [(22 * u, -3 * u), (48 * u, -2 * u)], (1, 1, 1, 0.45), 2.5 * u)
+    # the silver band that holds the bristles
+    rounded_rect(ctx, 3 * u, -15 * u, 16 * u, 30 * u, 3 * u)
+    fill_stroke(ctx, rgb("c0c6cf"), OUTLINE, 2.5 * u)
+    line(ctx, [(8 * u, -13 * u), (8 * u, 13 * u)], rgb("8a939d"), 2 * u)
+    # bristles: a tuft that widens and ends in a rounded tip dipped in paint
+    def tuft():
+        ctx.new_path()
+        ctx.move_to(4 * u, -14 * u)
+        ctx.curve_to(-10 * u, -30 * u, -34 * u, -30 * u, -42 * u, -12 * u)
+        ctx.curve_to(-50 * u, -4 * u, -50 * u, 4 * u, -42 * u, 12 * u)
+        ctx.curve_to(-34 * u, 30 * u, -10 * u, 30 * u, 4 * u, 14 * u)
+        ctx.close_path()
+    tuft()
+    fill_stroke(ctx, rgb("f2d49b"), OUTLINE, 3 * u)
+    ctx.save()
+    tuft()
+    ctx.clip()
+    for y in (-14, -6, 2, 10):
+        line(ctx, [(2 * u, y * u * 0.8), (-16 * u, y * u * 1.2)], rgb("c9a36a"), 2 * u)
+    ctx.new_path()
+    ctx.move_to(-14 * u, -30 * u)
+    ctx.curve_to(-22 * u, -10 * u, -22 * u, 10 * u, -14 * u, 30 * u)
+    ctx.line_to(-60 * u, 30 * u)
+    ctx.line_to(-60 * u, -30 * u)
+    ctx.close_path()
+    fill(ctx, rgb("3b8df0"))
+    ctx.restore()
+    tuft()
+    stroke(ctx, OUTLINE, 3 * u)
+    ellipse(ctx, -30 * u, -10 * u, 6 * u, 3.5 * u)
+    fill(ctx, (1, 1, 1, 0.55))
+    ctx.restore()
 
 
 def panel_top(ctx, w, h):
@@ -378,16 +425,27 @@ def dim(ctx, w, h):
     fill(ctx, (0, 0, 0, 0.45))
 
 
+# The Done button stands at (970, 515) by the right edge, between the settings gear above and the
+# bus's front corner below (the bus is drawn over it), and pulses to 1.05. The tick is drawn
+# smaller and a little to the right in the picture, so all of it stays on screen, clear of the gear
+# and mostly clear of the bus; the picture keeps its size, which is the button's tap area.
+DONE_FACE = 84           # size of the drawn button
+DONE_OFFSET = (4, 0)     # its centre from the picture's centre, right and down
+
+
 def done_button(ctx, w, h):
-    S.round_button(ctx, w, rgb("3ec94a"), S.check_icon)
+    ctx.save()
+    ctx.translate(w / 2 + DONE_OFFSET[0] - DONE_FACE / 2, h / 2 + DONE_OFFSET[1] - DONE_FACE / 2)
+    S.round_button(ctx, DONE_FACE, rgb("3ec94a"), S.check_icon)
+    ctx.restore()
 
 
 def pictures():
     pics = [
         Pic("phase5_Bg.png", "background", 1024, 768, "wash_bg: tiled wash bay, bubbles, wet floor", wash_bg),
         Pic("phase5_Bg_Iphone_5.png", "background", 568, 320, "wash_bg at 568x320", wash_bg),
-        Pic("phase5_Default_bus.png", "sprite", BUS_W, BUS_H, "bus_body(white)",
-            partial(bus_body, col=rgb("f4f7fb"))),
+        Pic("phase5_Default_bus.png", "sprite", BUS_W, BUS_H, "plain_bus(white): body and windows",
+            partial(plain_bus, col=rgb("f4f7fb"))),
         Pic("phase5_Bus_Window_df.png", "sprite", BUS_W, BUS_H, "windows(white frames)", windows),
         Pic("phase5_Bus_Shedow.png", "sprite", 900, 60, "shadow(ellipse)",
             lambda c, w, h: (ellipse(c, w / 2, h / 2, w / 2 - 2, h / 2 - 2), fill(c, (0, 0, 0, 0.25)))),
@@ -412,19 +470,20 @@ def pictures():
             partial(tool_tile, col=rgb("3fc6e0"), draw=lambda c, x, y, s: S.wheel(c, x, y, s * 0.85))),
         Pic("phase5_showeruse.png", "sprite", 220, 170, "shower_use: hand shower, head at the top right", shower_use),
         Pic("phase5_Toweluse.png", "sprite", 170, 140, "towel_use: pink striped towel", towel_use),
-        Pic("phase5_Brush_use.png", "sprite", 110, 110, "brush_use: round yellow brush head with handle", brush_use),
+        Pic("phase5_Brush_use.png", "sprite", 110, 110,
+            "brush_use: slanting paintbrush, wooden handle, wide blue-tipped tuft", brush_use),
         Pic("phase5_Panel_box.png", "frame", 720, 440, "panel_box: cream box, orange rim", panel_box),
         Pic("tranparent_BG.png", "background", 1024, 768, "dim: black at 45%", dim),
         Pic("Transparent_Background_I_Phone_Size.png", "background", 568, 320, "dim: black at 45%", dim),
-        Pic("phase_5_Done.png", "button", 130, 130, "round_button(green, tick)", done_button),
+        Pic("phase_5_Done.png", "button", 130, 130, "round_button(green, tick), 84 across, nudged right", done_button),
     ]
     for n in range(1, 11):
         col = COLOURS[n - 1]
         pics += [
             Pic("phase5_Color_%d.png" % n, "icon", 110, 110, "colour_option(%s)" % COLOUR_NAMES[n - 1],
                 partial(colour_option, n=n)),
-            Pic("phase5_Color_bus_%d.png" % n, "sprite", BUS_W, BUS_H, "bus_body(%s)" % COLOUR_NAMES[n - 1],
-                partial(bus_body, col=rgb(col))),
+            Pic("phase5_Color_bus_%d.png" % n, "sprite", BUS_W, BUS_H,
+                "plain_bus(%s): body and windows" % COLOUR_NAMES[n - 1], partial(plain_bus, col=rgb(col))),
             Pic("phase5_Bus_Window%d.png" % n, "sprite", BUS_W, BUS_H, "windows(%s frames)" % COLOUR_NAMES[n - 1],
                 partial(windows, frame=shade(rgb(col), 1.35))),
             Pic("phase5_Bus_Pattern_%d.png" % n, "sprite", 760, 320, "bus_pattern(%d) clipped to the body" % n,
