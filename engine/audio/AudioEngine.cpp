@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include "engine/audio/RecordingBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Trace.h"
 
@@ -39,13 +41,53 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, Trace* trace)
     : backend_(backend ? std::move(backend) : std::make_unique<RecordingBackend>()), trace_(trace) {}
 
 std::unique_ptr<AudioEngine> AudioEngine::createDefault(bool headless, Trace* trace) {
+    std::unique_ptr<AudioBackend> backend;
     if (!headless) {
         std::string whyNot;
-        if (auto mixer = SdlMixerBackend::open(&whyNot))
-            return std::make_unique<AudioEngine>(std::move(mixer), trace);
-        log("no audio device (%s); sounds are recorded, not played", whyNot.c_str());
+        backend = SdlMixerBackend::open(&whyNot);
+        if (!backend) log("no audio device (%s); sounds are recorded, not played", whyNot.c_str());
     }
-    return std::make_unique<AudioEngine>(std::make_unique<RecordingBackend>(), trace);
+    auto engine = std::make_unique<AudioEngine>(std::move(backend), trace);  // null: recording
+    engine->loadSpeechList();
+    return engine;
+}
+
+bool AudioEngine::loadSpeechList(const std::string& assetName) {
+    speechFiles_.clear();
+    const FileUtils& files = FileUtils::instance();
+    // Checked first so that a missing list costs this one line, not the file helper's as well.
+    auto text = files.resolveAsset(assetName) ? files.readAsset(assetName, 1u << 20) : std::nullopt;
+    if (!text) {
+        log("no speech list \"%s\"; the music is not lowered under spoken prompts", assetName.c_str());
+        return false;
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("speech") || !doc["speech"].is_array()) {
+        log("speech list \"%s\" is not {\"speech\": [file names]}; the music is not lowered under spoken prompts",
+            assetName.c_str());
+        return false;
+    }
+    std::set<std::string> names;
+    for (const auto& name : doc["speech"]) {
+        if (!name.is_string()) {
+            log("speech list \"%s\" holds a name that is not a string; the music is not lowered under spoken "
+                "prompts",
+                assetName.c_str());
+            return false;
+        }
+        names.insert(name.get<std::string>());
+    }
+    speechFiles_ = std::move(names);
+    return true;
+}
+
+void AudioEngine::update(double dt) {
+    backend_->update(dt);
+    for (auto it = speakingIds_.begin(); it != speakingIds_.end();)
+        it = backend_->isEffectPlaying(*it) ? std::next(it) : speakingIds_.erase(it);
+    // Muted effects say nothing, so the music has nothing to make room for.
+    const bool speaking = !speakingIds_.empty() && effectsVolume_ > 0.f;
+    if (ducking_.advance(dt, speaking)) applyMusicVolume();
 }
 
 void AudioEngine::emit(const char* kind, const char* op) {
@@ -77,7 +119,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     if (!v) return;
     musicVolume_ = *v;
     if (trace_) trace_->emit({{"ev", "music"}, {"op", "volume"}, {"value", traceNumber(*v)}});
-    backend_->setMusicVolume(*v);
+    applyMusicVolume();
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() { return backend_->isMusicPlaying(); }
@@ -88,6 +130,7 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     if (trace_)
         trace_->emit({{"ev", "effect"}, {"op", "play"}, {"file", file}, {"id", id}, {"loop", loop}});
     backend_->playEffect(id, file, loop);
+    if (!loop && isSpeech(file) && backend_->isEffectPlaying(id)) speakingIds_.insert(id);
     return id;
 }
 

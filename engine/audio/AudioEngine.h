@@ -14,11 +14,18 @@
 //   {"ev":"music","op":"play","file":F,"loop":b}  and op "stop", "pause", "resume",
 //   "volume" (with "value")
 // Pausing and resuming single effects and preloading leave no trace event.
+//
+// Speech over music: while an effect that is a spoken prompt sounds (the asset generator lists
+// them in "speech_files.json" beside the sounds), the music the backend plays is ducked by
+// MusicDucking and restored after it. The game's music volume, getBackgroundMusicVolume() and
+// the trace stay what the game asked for; only the volume handed to the backend is lowered.
 // Main thread only.
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/MusicDucking.h"
 
 namespace engine {
 
@@ -31,6 +38,15 @@ public:
     // The SDL2_mixer backend when a device opens (never when headless), else the recording
     // backend, with one log line saying why there is no sound.
     static std::unique_ptr<AudioEngine> createDefault(bool headless, Trace* trace = nullptr);
+
+    // The asset that names the spoken prompts, written by the asset generator beside the sounds:
+    // {"speech": ["file name", ...]}, names exactly as the game plays them. createDefault reads it.
+    static constexpr const char* kSpeechListFile = "speech_files.json";
+    // Reads the speech list from the assets folder; false (one log line, no ducking) when it is
+    // missing or broken. A list read before is replaced, or emptied on failure.
+    bool loadSpeechList(const std::string& assetName = kSpeechListFile);
+    void setSpeechFiles(std::set<std::string> files) { speechFiles_ = std::move(files); }
+    bool isSpeech(const std::string& file) const { return speechFiles_.count(file) != 0; }
 
     void playBackgroundMusic(const std::string& file, bool loop = false);
     void stopBackgroundMusic();
@@ -52,8 +68,16 @@ public:
     // True while the effect sounds (not finished, stopped or paused).
     bool isEffectPlaying(unsigned id);
 
-    // Once per fixed step of the frame loop.
-    void update(double dt) { backend_->update(dt); }
+    // Once per fixed step of the frame loop: the backend notices finished effects, then the
+    // music's ducking moves one step.
+    void update(double dt);
+
+    // The factor the music is ducked by now (1 when no prompt plays), and the volume the
+    // backend was last given for the music: the game's volume times that factor.
+    float musicDuckGain() const { return ducking_.gain(); }
+    float appliedMusicVolume() const { return musicVolume_ * ducking_.gain(); }
+    // True while a spoken prompt sounds.
+    bool isSpeaking() const { return !speakingIds_.empty(); }
 
     AudioBackend& backend() { return *backend_; }
     void setTrace(Trace* trace) { trace_ = trace; }
@@ -61,8 +85,13 @@ public:
 private:
     void emit(const char* kind, const char* op);
 
+    void applyMusicVolume() { backend_->setMusicVolume(appliedMusicVolume()); }
+
     std::unique_ptr<AudioBackend> backend_;
     Trace* trace_ = nullptr;
+    std::set<std::string> speechFiles_;
+    std::set<unsigned> speakingIds_;  // prompts started and not yet seen to end
+    MusicDucking ducking_;
     unsigned nextEffectId_ = 1;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;
