@@ -10,8 +10,11 @@
 
 class DesktopHost : public HostActivity {
 public:
-    // `picturesDir`: where shared pictures go; empty = the user's XDG pictures folder.
+    // `picturesDir`: where shared pictures go; empty = the user's XDG pictures folder (a
+    // windowed run). Headless runs and runs with a data folder of their own are given a folder
+    // under it (AppDelegate::runModeIs).
     explicit DesktopHost(std::filesystem::path picturesDir = {});
+    void setPicturesDir(std::filesystem::path dir) { picturesDir_ = std::move(dir); }
 
     void showInterstitialAd() override;
     void hideMore() override;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/Trace.h"
@@ -79,6 +80,11 @@ AppDelegate::AppDelegate(HostActivity* host) : host_(host) {
 
 AppDelegate::~AppDelegate() {
     if (demoClass::host() == host_) demoClass::setHost(nullptr);
+}
+
+void AppDelegate::runModeIs(const RunMode& mode) {
+    if (ownHost_ && (mode.headless || mode.dataDirGiven))
+        ownHost_->setPicturesDir(FileUtils::instance().dataDir() / "shared");
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

@@ -8,6 +8,7 @@
 
 #include "engine/runtime/Application.h"
 
+class DesktopHost;
 class HostActivity;
 
 class AppDelegate : public engine::Application {
@@ -16,13 +17,16 @@ public:
     explicit AppDelegate(HostActivity* host = nullptr);
     ~AppDelegate() override;
 
+    // Runs that are headless or have a data folder of their own keep shared pictures in it, so
+    // tests and scripted runs leave nothing in the user's pictures folder.
+    void runModeIs(const engine::RunMode& mode) override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     bool hostCallback(const std::string& name, const std::string& arg) override;
 
 private:
-    std::unique_ptr<HostActivity> ownHost_;
+    std::unique_ptr<DesktopHost> ownHost_;
     HostActivity* host_ = nullptr;
 };
 

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include "engine/platform/NumberText.h"
 
 namespace engine {
 namespace {
@@ -20,10 +23,10 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 bool parseNumber(const std::string& word, double& out) {
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    std::optional<double> d = readDecimal(word);
+    if (!d || !std::isfinite(*d)) return false;
+    out = *d;
+    return true;
 }
 
 struct Parser {
@@ -136,10 +139,17 @@ std::variant<Script, ScriptError> Script::parse(const std::string& text) {
 }
 
 std::variant<Script, ScriptError> Script::load(const std::string& path) {
+    // A folder opens like a file on this system and reads as nothing, which would be an empty
+    // script that runs nothing and succeeds.
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return ScriptError{0, "script \"" + path + "\" is not a file"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return ScriptError{0, "cannot read script \"" + path + "\""};
     std::ostringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) return ScriptError{0, "cannot read script \"" + path + "\""};
     return parse(ss.str());
 }
 
