@@ -3,6 +3,7 @@
 // surface, on the desktop the DesktopHost. The game reaches it only through its bridge
 // (demoClass) and relies on no answer.
 #include <functional>
+#include <mutex>
 #include <string>
 
 class HostActivity {
@@ -17,14 +18,25 @@ public:
     virtual void getInstance() = 0;
 
     // How the host calls back into the game ("saveShareCallback", "ScaleMyView" with "50" …).
+    // A phone's host calls back from its own threads, so the entry is set and read under a lock;
+    // the entry itself must be safe to call from any thread (the game's posts to its input queue).
     using GameEntry = std::function<void(const std::string& name, const std::string& arg)>;
-    void setGameEntry(GameEntry entry) { toGame_ = std::move(entry); }
+    void setGameEntry(GameEntry entry) {
+        std::lock_guard<std::mutex> hold(entryMutex_);
+        toGame_ = std::move(entry);
+    }
 
 protected:
     void callGame(const std::string& name, const std::string& arg = "") {
-        if (toGame_) toGame_(name, arg);
+        GameEntry entry;
+        {
+            std::lock_guard<std::mutex> hold(entryMutex_);
+            entry = toGame_;
+        }
+        if (entry) entry(name, arg);
     }
 
 private:
+    std::mutex entryMutex_;
     GameEntry toGame_;
 };

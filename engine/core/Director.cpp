@@ -133,7 +133,10 @@ void Director::step(double dt) {
 
     // Input and host calls queued since the last step.
     std::vector<std::function<void()>> posted;
-    posted.swap(posted_);
+    {
+        std::lock_guard<std::mutex> hold(postedMutex_);
+        posted.swap(posted_);
+    }
     for (auto& fn : posted) fn();
 
     if (animating_) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,13 @@ public:
     void handleBackKey();
 
     // ---- the loop ----
-    // Runs `fn` at the start of the next step (input, host calls). Safe to call from handlers.
-    void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+    // Runs `fn` at the start of the next step (input, host calls). Safe to call from handlers
+    // and from any thread (a phone's host calls back from its own threads); `fn` runs on the
+    // thread that steps.
+    void post(std::function<void()> fn) {
+        std::lock_guard<std::mutex> hold(postedMutex_);
+        posted_.push_back(std::move(fn));
+    }
     // One fixed step.
     void step(double dt = kStep);
     // Time since the run began (steps × step length), including time with the loop stopped.
@@ -130,6 +136,7 @@ private:
     Transition transition_;
     double transitionElapsed_ = 0;
 
+    std::mutex postedMutex_;  // guards posted_ only; posted calls run outside it
     std::vector<std::function<void()>> posted_;
     std::vector<std::unique_ptr<Node>> graveyard_;
     double runTime_ = 0;

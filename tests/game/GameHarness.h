@@ -37,8 +37,9 @@ public:
         std::filesystem::remove_all(dir_);
     }
 
-    // Starts a process's worth of game on a frame size; the data folder survives stop().
-    void launch(engine::Size frame = {1024, 768}) {
+    // Starts a process's worth of game on a frame size; the data folder survives stop(). The
+    // game talks to `hostInstead` when given (not owned), to the recording host otherwise.
+    void launch(engine::Size frame = {1024, 768}, HostActivity* hostInstead = nullptr) {
         stop();
         engine::RuntimeOptions o;
         o.frame = frame;
@@ -46,7 +47,7 @@ public:
         o.assetsDir = TIRIMO_ASSETS;
         o.logToStderr = false;
         runtime_ = std::make_unique<engine::Runtime>(o);
-        app_ = std::make_unique<AppDelegate>(&host);
+        app_ = std::make_unique<AppDelegate>(hostInstead ? hostInstead : &host);
         ASSERT_TRUE(runtime_->launch(*app_));
         driver_ = std::make_unique<engine::Driver>(*runtime_);
     }

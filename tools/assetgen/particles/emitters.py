@@ -85,20 +85,22 @@ EMITTERS = [
             blendFuncDestination=GL_ONE,
             colors=colors((1.0, 0.85, 0.3, 1.0), (0.0, 0.15, 0.5, 0.0))),
     Emitter("Star_Small_Explosion_Particle.plist",
-            "a small steady twinkle of stars round a point (it keeps emitting, so it is alive "
-            "whenever the game shows it)",
+            "a light steady twinkle of a few small stars flying out from a point (it keeps "
+            "emitting, so it is alive whenever the game shows it)",
             "bus assembly: one per place, shown when the part is fitted, z 40; journey: the star "
             "burst of belts, tickets, snacks and gifts, full-screen scale",
             "particle_star.png",
-            duration=-1, maxParticles=24, particleLifespan=0.9, particleLifespanVariance=0.3,
-            speed=70, speedVariance=30, angle=90, angleVariance=180,
-            startParticleSize=28, startParticleSizeVariance=10, finishParticleSize=4,
+            # It stays over a gift or a ticket in a passenger's hands for the rest of the journey,
+            # so it is light: a few small stars that start near the middle and fly out, leaving
+            # the thing they celebrate in view.
+            duration=-1, maxParticles=10, particleLifespan=0.8, particleLifespanVariance=0.2,
+            speed=110, speedVariance=30, angle=90, angleVariance=180,
+            startParticleSize=18, startParticleSizeVariance=6, finishParticleSize=4,
             rotationStartVariance=90, rotationEnd=180, rotationEndVariance=90,
-            sourcePositionVariancex=20, sourcePositionVariancey=20,
-            blendFuncDestination=GL_ONE,
-            colors=colors((1.0, 0.95, 0.55, 1.0), (0.0, 0.05, 0.3, 0.0))),
+            sourcePositionVariancex=6, sourcePositionVariancey=6,
+            colors=colors((1.0, 0.9, 0.35, 0.9), (0.0, 0.1, 0.3, 0.0))),
     Emitter("Complete_Phase.plist",
-            "bright confetti (red, orange, yellow, pink, magenta, white) raining down over the whole "
+            "bright confetti in red, yellow, blue, green and pink raining down over the whole "
             "width of the screen",
             "level completion in the bus assembly (100, 800), pick-up drive (centre), wash and paint "
             "(512, 784, scaled 0 to k), journey (512, 800), dress-up (512, 768, s), zebra crossing "
@@ -106,15 +108,12 @@ EMITTERS = [
             "particle_confetti.png",
             duration=3.0, maxParticles=400, particleLifespan=4.0, particleLifespanVariance=1.0,
             speed=120, speedVariance=60, angle=270, angleVariance=25, gravityy=-150,
-            startParticleSize=24, startParticleSizeVariance=8, finishParticleSize=20,
-            finishParticleSizeVariance=6,
+            startParticleSize=40, startParticleSizeVariance=10, finishParticleSize=34,
+            finishParticleSizeVariance=8,
             rotationStartVariance=180, rotationEnd=720, rotationEndVariance=360,
             sourcePositionVariancex=520, sourcePositionVariancey=10,
-            # Each channel varies on its own, so a grey middle would give muddy pieces: red stays
-            # full and green and blue range over everything, which gives reds, oranges, yellows,
-            # pinks, magentas and white, every one bright.
-            colors=colors((1.0, 0.5, 0.5, 1.0), (0.0, 0.5, 0.5, 0.0), (1.0, 0.5, 0.5, 0.8),
-                          (0.0, 0.5, 0.5, 0.0))),
+            # the texture carries the colours; white leaves them as they are
+            colors=colors((1.0, 1.0, 1.0, 1.0), finish=(1.0, 1.0, 1.0, 0.8))),
     Emitter("Vesk_star.plist",
             "a fountain of golden stars where a passenger steps off",
             "drop-off ride: at the destination's drop point on the route, scale (POSX, POSY), z 99",

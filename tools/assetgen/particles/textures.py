@@ -1,4 +1,4 @@
-"""The small white particle pictures. They are white so an emitter's colours tint them.
+"""The small particle pictures. All but the confetti are white, so an emitter's colours tint them.
 
 Each is drawn four times larger and scaled down, which gives soft anti-aliased edges.
 """
@@ -64,13 +64,25 @@ def droplet(size=32):
     return _finish(img, size, blur=0.3)
 
 
-def confetti(size=32):
-    """A paper strip, twice as long as it is wide, with rounded corners."""
+def confetti_handful(size=64):
+    """A handful of paper strips in five bright party colours, scattered and turned every way.
+
+    The emitter's colours vary each channel on its own, which mixes many muddy pieces; so this
+    texture carries the colours itself and the confetti emitter tints it white."""
     img, big = _canvas(size)
     d = ImageDraw.Draw(img)
-    w, h = big * 0.42, big * 0.84
-    x0, y0 = (big - w) / 2, (big - h) / 2
-    d.rounded_rectangle((x0, y0, x0 + w, y0 + h), radius=big * 0.06, fill=(255, 255, 255, 255))
+    pieces = [  # centre x, centre y (0..1), turn in degrees, colour
+        (0.27, 0.25, 20, (240, 74, 60)), (0.72, 0.22, -35, (255, 210, 31)), (0.5, 0.52, 70, (59, 141, 240)),
+        (0.24, 0.76, -60, (62, 201, 74)), (0.76, 0.74, 40, (255, 95, 162)),
+    ]
+    lw, lh = big * 0.11, big * 0.26
+    for cx, cy, turn, col in pieces:
+        a = math.radians(turn)
+        corners = []
+        for px, py in ((-lw / 2, -lh / 2), (lw / 2, -lh / 2), (lw / 2, lh / 2), (-lw / 2, lh / 2)):
+            corners.append((cx * big + px * math.cos(a) - py * math.sin(a),
+                            cy * big + px * math.sin(a) + py * math.cos(a)))
+        d.polygon(corners, fill=col + (255,))
     return _finish(img, size)
 
 
@@ -118,7 +130,7 @@ TEXTURES = {
     "particle_star.png": (star, "a five-pointed star"),
     "particle_sparkle.png": (sparkle, "a four-pointed glint"),
     "particle_droplet.png": (droplet, "a water drop"),
-    "particle_confetti.png": (confetti, "a paper strip of confetti"),
+    "particle_confetti.png": (confetti_handful, "five strips of confetti in red, yellow, blue, green and pink"),
     "particle_bubble.png": (bubble, "a soap bubble"),
     "particle_crumb.png": (crumb, "a crumb"),
     "particle_heart.png": (heart, "a heart"),

@@ -1,5 +1,6 @@
-"""Zebra crossing: the street and the traffic light with its two signals."""
+"""Zebra crossing: the street, the traffic light with its two signals, the pointing hand."""
 
+import math
 from functools import partial
 
 from . import shapes as S
@@ -88,8 +89,32 @@ def signal(ctx, w, h, traffic_go):
         walker(ctx, w / 2, 214, 50, rgb("3ee05a"), walking=True)
 
 
+# The hand is shown at (497, 655) turned 105 degrees anticlockwise, above the three children,
+# and must point down at the girl who crosses first, standing at (453, 414) with her head top near
+# y 562. So the finger is drawn pointing left and 15 degrees up, which the turn makes straight
+# down, and its tip sits where the turn carries it to about (453, 580): 61 left of and 62 above
+# the picture's centre.
+HAND_SIZE = 180
+HAND_TIP = (-61, -62)          # from the picture's centre, y down
+HAND_TURN = math.radians(-75)  # turns the drawing's upward finger to point left, 15 degrees up
+HAND_SCALE = 68
+
+
+def crossing_hand(ctx, w, h):
+    s = HAND_SCALE
+    ctx.save()
+    ctx.translate(w / 2 + HAND_TIP[0], h / 2 + HAND_TIP[1])
+    ctx.rotate(HAND_TURN)
+    # the finger's tip of pointing_hand is 0.23 s left of and 0.95 s above its palm centre
+    S.pointing_hand(ctx, s * 0.23, s * 0.95, s)
+    ctx.restore()
+
+
 def pictures():
     return [
+        Pic("Ph7_Indication_Hand.png", "sprite", HAND_SIZE, HAND_SIZE,
+            "pointing_hand, finger to the left and up, so that turned on screen it points down at a child",
+            crossing_hand),
         Pic("Phase8_Bg_ipad.png", "background", 1024, 768, "street: houses, pavements, road, zebra crossing", street),
         Pic("Phase8_Bg_iphone5.png", "background", 568, 320, "street at 568x320", street),
         Pic("Phase8_Light1.png", "sprite", LIGHT_W, LIGHT_H, "housing: traffic light, dark lamps, walker box", housing),

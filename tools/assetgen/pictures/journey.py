@@ -291,7 +291,8 @@ def pictures():
     pics = [
         Pic("phase_6_ipad.png", "background", 1024, 768, "interior: bus inside, windows, seats, table", interior),
         Pic("phase_6_iphn5.png", "background", 568, 320, "interior at 568x320", interior),
-        Pic("phase_6_seat-belt.png", "sprite", 170, 36, "seat_belt: red strap with a buckle", seat_belt),
+        # as wide as the narrow passengers' laps, so the outer two belts stay on screen
+        Pic("phase_6_seat-belt.png", "sprite", 112, 36, "seat_belt: red strap with a buckle", seat_belt),
         Pic("phase_6_bag_dummy.png", "sprite", 90, 90, "bag: brown conductor's bag (drawn nearly invisible)", bag),
         Pic("phase_6_panel.png", "frame", 420, 420, "machine_panel: white board with blue rim", machine_panel),
         Pic("phase_6_machin.png", "sprite", 320, 300, "machine: red ticket machine with a display", machine),
@@ -305,7 +306,6 @@ def pictures():
         Pic("Common_Indication_Circle.png", "sprite", 170, 170, "indication_circle: yellow target ring",
             indication_circle),
         Pic("phase_6_hand-indication.png", "sprite", 140, 150, "pointing_hand(up)", hand),
-        Pic("Ph7_Indication_Hand.png", "sprite", 100, 110, "pointing_hand(up)", hand),
         Pic("phase_6_tray.png", "sprite", 240, 44, "tray: grey serving tray", tray),
         Pic("phase_6_jiraf.png", "sprite", 90, 110, "giraffe toy", giraffe),
         Pic("phase_6_teddy.png", "sprite", 90, 110, "teddy bear", teddy),

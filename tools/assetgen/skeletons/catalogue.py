@@ -296,12 +296,12 @@ SEATED_DRIVER = dict(skin=SKIN_TAN, hair="#3a2a1e", hair_style="short", top="#2b
 JOURNEY = {
     "character_1": dict(skin=SKIN_LIGHT, hair="#c8912e", hair_style="curly", top="#ff8c42",
                         detail="stripe", bottom="#3a5fb0", shoes="#2e2e36", extras=("glasses",)),
-    "character_2": dict(skin=SKIN_BROWN, hair="#2a1a14", hair_style="bob", top="#ff5fa2",
+    "character_2": dict(skin=SKIN_BROWN, hair="#2a1a14", hair_style="sidetail", top="#ff5fa2",
                         top_style="dress", skirt="#ff5fa2", girl=True, detail="heart",
                         bottom_style="skirt", shoes="#7048e8"),
     "character_3": dict(skin=SKIN_DEEP, hair="#15100c", hair_style="short", top="#2ec4b6",
                         detail="star", bottom="#5a4a8a", shoes="#e4572e"),
-    "character_4": dict(skin=SKIN_TAN, hair="#6b2f1a", hair_style="long", top="#ffd23f",
+    "character_4": dict(skin=SKIN_TAN, hair="#6b2f1a", hair_style="flowing", top="#ffd23f",
                         top_style="dress", skirt="#4d96ff", girl=True, bottom_style="skirt",
                         shoes="#d6336c", extras=("bow",)),
 }
@@ -408,13 +408,14 @@ def entries():
                          USED[name]))
     journey_text = {
         "character_1": "boy with curly fair hair and glasses, seated (journey passenger B)",
-        "character_2": "girl with a black bob in pink, seated (journey passenger A)",
-        "character_3": "boy in a teal star T-shirt, seated (journey passenger D)",
+        "character_2": "girl with a black bob and a side bunch in pink, seated (journey passenger A)",
+        "character_3": "little boy in a teal star T-shirt, seated (journey passenger D, by the right edge)",
         "character_4": "girl with long auburn hair and a bow, seated (journey passenger C)",
     }
     for name in sorted(JOURNEY):
+        build = {"character_2": "seated_passenger_edge", "character_3": "seated_small"}.get(name, "seated_passenger")
         out.append(Entry(name, journey_text[name],
-                         _figure(name, _look("seated", JOURNEY[name]), journey_passenger_animations),
+                         _figure(name, _look(build, JOURNEY[name]), journey_passenger_animations),
                          USED[name]))
     conductor = Look("adult", SKIN_BROWN, "#2a1a14", "short", "#8a5a2b", "uniform", "#4a3320",
                      sleeves="long", shoes="#2e2e36", detail="belt", extras=("cap", "bag", "moustache"),

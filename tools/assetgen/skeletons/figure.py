@@ -29,6 +29,25 @@ BUILDS = {
 }
 
 
+def _narrow_seated(head_r, f):
+    """A seated build with a smaller head and a body f times as wide, for a window seat with little
+    room at its side. The head centre moves down so the mouth stays where the seated build has it
+    (snacks and crumbs are placed there), and the hair is drawn a little tighter."""
+    b = dict(BUILDS["seated"])
+    mouth_y = b["head_y"] - 0.48 * b["head_r"]
+    b.update(head_r=head_r, head_y=round(mouth_y + 0.48 * head_r), hair_w=2.3,
+             **{k: round(b[k] * f) for k in ("torso_w", "sh_x", "hip_x", "limb", "arm_w", "hand")})
+    return b
+
+
+# The journey's passengers sit at the window seats, the outer two right by the screen's edges: the
+# girl on the left has 76 points of room to her left, the boy on the right 50 to his right, at a
+# scale of 0.7; the two in between keep a little more.
+BUILDS["seated_passenger"] = _narrow_seated(92, 0.88)
+BUILDS["seated_passenger_edge"] = _narrow_seated(84, 0.85)
+BUILDS["seated_small"] = _narrow_seated(52, 0.5)
+
+
 class Look:
     """What a figure wears and carries. Colours are '#rrggbb'."""
 
@@ -47,7 +66,7 @@ class Figure:
     def __init__(self, name, look, arm_targets=None):
         self.name, self.look = name, look
         self.b = b = BUILDS[look.build]
-        self.seated = look.build == "seated"
+        self.seated = look.build.startswith("seated")
         self.rig = Rig(name)
         self.r = b["head_r"]
         self._build_bones(arm_targets or {})
@@ -131,7 +150,8 @@ class Figure:
         regions = _regions(self)
         if "hair_back" in regions:
             rig.slot("hair_back", "head")
-            rig.attach("hair_back", "hair_back", regions["hair_back"], 0, hy + regions["hair_back_dy"])
+            rig.attach("hair_back", "hair_back", regions["hair_back"], regions.get("hair_back_dx", 0),
+                       hy + regions["hair_back_dy"])
         if self.seated:
             for side in "LR":
                 self._limb("leg_%s_lo" % side, "leg_%s_lo" % side, regions["shin"], b["shin"] + 10)
@@ -547,7 +567,8 @@ def _regions(fig):
 def _hair(fig, reg, out):
     lk, r = fig.look, fig.r
     hair, style = lk.hair, lk.hair_style
-    hw = int(2.5 * r)
+    # curls stand out further than a plain cap of hair
+    hw = int((2.5 if style == "curly" else fig.b.get("hair_w", 2.5)) * r)
 
     def cap_path(ctx, w, h, cy, fringe_y, spikes=0, curls=False):
         ctx.new_path()
@@ -591,17 +612,55 @@ def _hair(fig, reg, out):
     reg("hair_front", hw, front_h, front)
     # the head centre lies cy below the picture's top edge
     out["hair_front_dy"] = cy - front_h / 2
-    if style in ("ponytail", "pigtails", "bob", "long", "bun"):
-        bw, bh = int(3.1 * r), int(2.9 * r)
+    if style in ("ponytail", "pigtails", "bob", "long", "bun", "sidetail", "flowing"):
+        # every style but two is drawn within 1.2 r of the middle, so a figure is no wider than
+        # its hair; a side tail reaches out to the right, flowing hair spreads over the shoulders
+        bw, bh = int({"sidetail": 3.4, "flowing": 2.9}.get(style, 2.5) * r), int(2.9 * r)
         hcy = 1.25 * r
+        # a side tail's picture is off centre: from 1.2 r left of the head's middle to 2.2 r right
+        dx = 0.5 * r if style == "sidetail" else 0.0
 
         def back(ctx, w, h):
+            ctx.save()
+            ctx.translate(-dx, 0)
+            _back(ctx, w, h)
+            ctx.restore()
+
+        def _back(ctx, w, h):
             if style == "bob":
-                P.rounded_rect(ctx, w / 2 - 1.22 * r, hcy - 1.18 * r, 2.44 * r, 2.25 * r, 0.9 * r)
+                P.rounded_rect(ctx, w / 2 - 1.18 * r, hcy - 1.18 * r, 2.36 * r, 2.25 * r, 0.9 * r)
                 P.fill_stroke(ctx, hair)
             elif style == "long":
-                P.rounded_rect(ctx, w / 2 - 1.2 * r, hcy - 1.15 * r, 2.4 * r, 2.9 * r - 10, 0.9 * r)
+                P.rounded_rect(ctx, w / 2 - 1.17 * r, hcy - 1.15 * r, 2.34 * r, 2.9 * r - 10, 0.9 * r)
                 P.fill_stroke(ctx, hair)
+            elif style == "flowing":
+                # long hair that falls round the head and spreads out over the shoulders
+                top, bottom = hcy - 1.15 * r, h - 8
+                ctx.new_path()
+                ctx.move_to(w / 2, top)
+                ctx.curve_to(w / 2 + 1.0 * r, top, w / 2 + 1.2 * r, top + 0.6 * r, w / 2 + 1.2 * r, hcy)
+                ctx.curve_to(w / 2 + 1.2 * r, hcy + 0.8 * r, w / 2 + 1.42 * r, bottom - 0.4 * r,
+                             w / 2 + 1.3 * r, bottom)
+                ctx.line_to(w / 2 - 1.3 * r, bottom)
+                ctx.curve_to(w / 2 - 1.42 * r, bottom - 0.4 * r, w / 2 - 1.2 * r, hcy + 0.8 * r,
+                             w / 2 - 1.2 * r, hcy)
+                ctx.curve_to(w / 2 - 1.2 * r, top + 0.6 * r, w / 2 - 1.0 * r, top, w / 2, top)
+                ctx.close_path()
+                P.fill_stroke(ctx, hair)
+            elif style == "sidetail":
+                # a bob with a bunch tied at the right that swings out beside the head
+                P.rounded_rect(ctx, w / 2 - 1.18 * r, hcy - 1.18 * r, 2.36 * r, 2.1 * r, 0.9 * r)
+                P.fill_stroke(ctx, hair)
+                ctx.new_path()
+                ctx.move_to(w / 2 + 0.9 * r, hcy - 0.7 * r)
+                ctx.curve_to(w / 2 + 2.3 * r, hcy - 0.9 * r, w / 2 + 2.25 * r, hcy + 0.7 * r, w / 2 + 1.75 * r,
+                             hcy + 1.3 * r)
+                ctx.curve_to(w / 2 + 1.6 * r, hcy + 0.5 * r, w / 2 + 1.3 * r, hcy - 0.1 * r, w / 2 + 0.95 * r,
+                             hcy - 0.25 * r)
+                ctx.close_path()
+                P.fill_stroke(ctx, hair)
+                P.ellipse(ctx, w / 2 + 1.05 * r, hcy - 0.5 * r, 0.16 * r, 0.16 * r)
+                P.fill_stroke(ctx, "#ffd23f")
             elif style == "bun":
                 P.ellipse(ctx, w / 2, hcy - 1.05 * r, 0.5 * r, 0.42 * r)
                 P.fill_stroke(ctx, hair)
@@ -611,20 +670,23 @@ def _hair(fig, reg, out):
                 P.ellipse(ctx, w / 2, hcy, 1.1 * r, 1.12 * r)
                 P.fill_stroke(ctx, hair)
                 ctx.new_path()
-                ctx.move_to(w / 2 + 0.7 * r, hcy - 0.85 * r)
-                ctx.curve_to(w / 2 + 1.9 * r, hcy - 0.9 * r, w / 2 + 1.5 * r, hcy + 0.6 * r, w / 2 + 1.25 * r, hcy + 1.45 * r)
-                ctx.curve_to(w / 2 + 1.0 * r, hcy + 0.5 * r, w / 2 + 0.9 * r, hcy - 0.2 * r, w / 2 + 0.7 * r, hcy - 0.85 * r)
+                # the tail hangs close down the right side, behind the shoulder
+                ctx.move_to(w / 2 + 0.6 * r, hcy - 0.9 * r)
+                ctx.curve_to(w / 2 + 1.3 * r, hcy - 0.85 * r, w / 2 + 1.22 * r, hcy + 0.6 * r, w / 2 + 1.05 * r, hcy + 1.45 * r)
+                ctx.curve_to(w / 2 + 0.85 * r, hcy + 0.5 * r, w / 2 + 0.8 * r, hcy - 0.2 * r, w / 2 + 0.6 * r, hcy - 0.85 * r)
                 ctx.close_path()
                 P.fill_stroke(ctx, hair)
-                P.ellipse(ctx, w / 2 + 0.95 * r, hcy - 0.78 * r, 0.14 * r, 0.14 * r)
+                P.ellipse(ctx, w / 2 + 0.85 * r, hcy - 0.8 * r, 0.14 * r, 0.14 * r)
                 P.fill_stroke(ctx, "#ff5fa2")
             elif style == "pigtails":
                 P.ellipse(ctx, w / 2, hcy, 1.1 * r, 1.12 * r)
                 P.fill_stroke(ctx, hair)
                 for sx in (-1, 1):
-                    P.ellipse(ctx, w / 2 + sx * 1.22 * r, hcy + 0.15 * r, 0.34 * r, 0.62 * r)
+                    # bunches that hang down close to the cheeks
+                    P.ellipse(ctx, w / 2 + sx * 1.0 * r, hcy + 0.35 * r, 0.2 * r, 0.6 * r)
                     P.fill_stroke(ctx, hair)
-                    P.ellipse(ctx, w / 2 + sx * 1.1 * r, hcy - 0.42 * r, 0.13 * r, 0.13 * r)
+                    P.ellipse(ctx, w / 2 + sx * 1.0 * r, hcy - 0.25 * r, 0.12 * r, 0.12 * r)
                     P.fill_stroke(ctx, "#7ad0ff")
         reg("hair_back", bw, bh, back)
         out["hair_back_dy"] = hcy - bh / 2
+        out["hair_back_dx"] = dx

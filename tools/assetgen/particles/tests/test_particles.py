@@ -62,9 +62,10 @@ class ParticleFilesTest(unittest.TestCase):
                     if "Color" in k:
                         self.assertTrue(0.0 <= p[k] <= 1.0, k)
 
-    def test_textures_are_small_white_pictures_beside_the_files(self):
+    def test_textures_are_small_pictures_beside_the_files_white_unless_they_bring_colours(self):
         for name in GAME_FILES:
-            texture = load(name)["textureFileName"]
+            p = load(name)
+            texture = p["textureFileName"]
             with self.subTest(file=name, texture=texture):
                 self.assertTrue(texture.startswith("particle_") and texture.endswith(".png"))
                 img = Image.open(ASSETS / texture)
@@ -73,8 +74,16 @@ class ParticleFilesTest(unittest.TestCase):
                 alpha = img.getchannel("A")
                 self.assertGreater(alpha.getextrema()[1], 200)   # something is drawn
                 self.assertEqual(alpha.getpixel((0, 0)), 0)      # on a clear ground
-                r, g, b, _ = img.convert("RGBA").getpixel((img.width // 2, img.height * 2 // 3))
-                self.assertGreater(min(r, g, b), 240)             # white, so colours tint it
+                tints_white = all(p["startColor" + c] == 1.0 and p["startColorVariance" + c] == 0.0
+                                  and p["finishColor" + c] == 1.0 for c in ("Red", "Green", "Blue"))
+                if tints_white:
+                    # the texture carries its own colours: several bright, saturated ones
+                    hues = {(r // 64, g // 64, b // 64) for r, g, b, a in img.getdata()
+                            if a > 200 and max(r, g, b) > 200 and max(r, g, b) - min(r, g, b) > 120}
+                    self.assertGreaterEqual(len(hues), 4)
+                else:
+                    r, g, b, _ = img.getpixel((img.width // 2, img.height * 2 // 3))
+                    self.assertGreater(min(r, g, b), 240)         # white, so colours tint it
 
     def test_short_bursts_still_show_a_handful(self):
         # The game starts these with an emission time of its own; each must still put enough
