@@ -322,15 +322,23 @@ def race_icon(ctx, w, h):
             fill(ctx, OUTLINE if (r + c) % 2 else WHITE)
 
 
+# The map's labels stand 26 to 39 above the board's bottom edge, about 50 from its left, and a label
+# that wraps does so inside a box the board's own width and starts at the top of that box, half the
+# board's height above the label's point. So the board is narrow enough (92) that "Drop passengers"
+# wraps onto two lines instead of running past both edges, and tall enough (84) that wrapped
+# lettering starts well under the top edge. The face is one plain dark colour with a thin rim at
+# the very edge over all the lettering, so no line of the board runs through a word.
+BOARD_W, BOARD_H = 92, 84
+BOARD_FACE_BOTTOM = 63
+
+
 def board(ctx, w, h):
     for x in (w * 0.3, w * 0.7):
-        ctx.rectangle(x - 4, h - 14, 8, 14)
-        fill(ctx, rgb("7a4a25"))
+        ctx.rectangle(x - 4, BOARD_FACE_BOTTOM - 4, 8, h - BOARD_FACE_BOTTOM + 4)
+        fill_stroke(ctx, rgb("7a4a25"), rgb("5a3416"), 2)
     # A dark wooden face, so the board's white lettering stands out.
-    rounded_rect(ctx, 3, 6, w - 6, h - 20, 10)
-    fill_stroke(ctx, rgb("b87a3d"), rgb("6b3f1d"), 5)
-    rounded_rect(ctx, 10, 12, w - 20, h - 32, 6)
-    fill(ctx, rgb("8f5a2a"))
+    rounded_rect(ctx, 1.5, 1.5, w - 3, BOARD_FACE_BOTTOM - 1.5, 8)
+    fill_stroke(ctx, rgb("7f4f24"), rgb("4f2d12"), 3)
 
 
 TREE_KINDS = [
@@ -401,7 +409,7 @@ def pictures():
         Pic("level7_Goggles2.png", "icon", 60, 28, "goggles(pink, star lenses)",
             lambda c, w, h: goggles(c, w, h, rgb("ff5fa2"), rgb("ffe066", 0.85), 2)),
         Pic("Lvl9.png", "icon", 180, 130, "race_icon: pink and yellow buses, chequered flag", race_icon),
-        Pic("Map_Board.png", "sprite", 104, 80, "board: wooden sign plank on two posts", board),
+        Pic("Map_Board.png", "sprite", BOARD_W, BOARD_H, "board: plain dark wooden face over the label area, thin rim, two posts", board),
         Pic("Cloud].png", "sprite", 190, 96, "cloud(white)", map_cloud),
     ]
     for f in range(1, 5):
