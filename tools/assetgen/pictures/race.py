@@ -104,12 +104,87 @@ def bus_icon(ctx, w, h, col):
     S.bus_side(ctx, 3, 3, w - 6, h - 6, body=col, windows=3, door=False)
 
 
+# The result pop-up is one picture for a win and a loss alike: the game lays the words "You Won"
+# or "You Lost" over it at (512, 464) and its two buttons at (412, 300) and (612, 300). So the
+# picture itself must read well for either result without words: both buses beam side by side on
+# a pink-and-yellow podium under a smiling sun (everyone who races is cheered; nobody frowns), the
+# words sit on a plain cream band, and the replay button gets a bright "go again" ring of arrows.
+# It is 700 x 560, centred on the screen, so in its own pixels the words' middle is at (350, 200)
+# and the buttons' at (250, 364) and (450, 364).
+POP_W, POP_H = 700, 560
+
+
+def _beaming_bus(ctx, x, y, w, h, col):
+    S.bus_side(ctx, x, y, w, h, body=col, windows=3, door=False)
+    # a face on the front: two eyes on the windscreen and a wide smile under it
+    bh = h - h * 0.22 * 0.7
+    fx = x + w * 0.92
+    for dy in (0.22, 0.40):
+        circle(ctx, fx, y + bh * dy, h * 0.055)
+        fill(ctx, OUTLINE)
+        circle(ctx, fx + h * 0.015, y + bh * dy - h * 0.02, h * 0.018)
+        fill(ctx, WHITE)
+    ctx.new_path()
+    ctx.arc(x + w * 0.84, y + bh * 0.6, h * 0.1, 0.2, math.pi - 0.2)
+    stroke(ctx, OUTLINE, max(2.0, h * 0.035))
+
+
+def _podium(ctx, x, y, w, h, col, mark):
+    rounded_rect(ctx, x, y, w, h, 10)
+    fill_stroke(ctx, col, OUTLINE, 4)
+    rounded_rect(ctx, x + 8, y + 6, w - 16, h * 0.22, 6)
+    fill(ctx, (1, 1, 1, 0.35))
+    star_path(ctx, x + w / 2, y + h * 0.58, h * 0.3, h * 0.13)
+    fill_stroke(ctx, mark, OUTLINE, 3)
+
+
+def _replay_ring(ctx, cx, cy, r):
+    """Three bright arrows chasing round the replay button: "round again"."""
+    for i, col in enumerate((rgb("3ec94a"), rgb("3b8df0"), rgb("ff5fa2"))):
+        a0 = -math.pi / 2 + i * 2 * math.pi / 3 + 0.25
+        a1 = a0 + 2 * math.pi / 3 - 0.6
+        ctx.new_path()
+        ctx.arc(cx, cy, r, a0, a1)
+        stroke(ctx, col, 9)
+        tip = (cx + r * math.cos(a1 + 0.2), cy + r * math.sin(a1 + 0.2))
+        back = a1 - 0.05
+        polygon(ctx, [tip, (cx + (r - 12) * math.cos(back), cy + (r - 12) * math.sin(back)),
+                      (cx + (r + 12) * math.cos(back), cy + (r + 12) * math.sin(back))])
+        fill(ctx, col)
+
+
 def popup_frame(ctx, w, h):
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, 40)
+    rounded_rect(ctx, 6, 6, w - 12, h - 12, 44)
     fill_stroke(ctx, rgb("fff6d8"), rgb("ff9a1f"), 12)
-    for x in (60, w - 60):
-        star_path(ctx, x, 60, 30, 13)
-        fill_stroke(ctx, rgb("ffd21f"), OUTLINE, 3)
+    # the sky over the podium
+    ctx.save()
+    rounded_rect(ctx, 12, 12, w - 24, 150, 38)
+    ctx.clip()
+    vgradient(ctx, 0, 12, w, 150, rgb("bfe9ff"), rgb("fff6d8"))
+    ctx.restore()
+    S.sun(ctx, 88, 70, 34)
+    for x, y, r, col in ((600, 42, 14, "ffd21f"), (640, 100, 10, "ff5fa2"), (560, 120, 9, "3ec94a"),
+                         (150, 130, 9, "3b8df0"), (175, 34, 10, "ff5fa2")):
+        star_path(ctx, x, y, r, r * 0.45)
+        fill_stroke(ctx, rgb(col), OUTLINE, 2)
+    # both buses beaming on a pink-and-yellow podium of the same height
+    _podium(ctx, 205, 112, 140, 48, rgb("ff6fb5"), rgb("ffd21f"))
+    _podium(ctx, 355, 112, 140, 48, rgb("ffcc1f"), rgb("ff5fa2"))
+    _beaming_bus(ctx, 212, 46, 126, 70, rgb("ff6fb5"))
+    _beaming_bus(ctx, 362, 46, 126, 70, rgb("ffcc1f"))
+    # a plain band for the words
+    rounded_rect(ctx, 60, 168, w - 120, 70, 24)
+    fill(ctx, rgb("fffdf3"))
+    # the replay button's "go again" ring; a soft glow behind the map button
+    circle(ctx, 250, 364, 62)
+    fill(ctx, rgb("3ec94a", 0.18))
+    _replay_ring(ctx, 450, 364, 70)
+    # a row of bunting along the bottom
+    for i in range(12):
+        x = 70 + i * 48
+        polygon(ctx, [(x, 470), (x + 40, 470), (x + 20, 505)])
+        fill_stroke(ctx, rgb(["f04a3c", "ffd21f", "3b8df0", "3ec94a", "ff5fa2", "ff9a1f"][i % 6]), OUTLINE, 2)
+    line(ctx, [(62, 470), (w - 62, 470)], OUTLINE, 3)
 
 
 def pictures():
@@ -132,7 +207,9 @@ def pictures():
         Pic("Progress_Bus2.png", "icon", 76, 44, "bus_side(yellow)", partial(bus_icon, col=rgb("ffcc1f"))),
         Pic("Complete_PopupBg.png", "background", 1024, 768, "dim: black at 45%",
             lambda c, w, h: (c.rectangle(0, 0, w, h), fill(c, (0, 0, 0, 0.45)))),
-        Pic("Pop.png", "frame", 600, 420, "popup_frame: cream board, orange rim, stars", popup_frame),
+        Pic("Pop.png", "frame", POP_W, POP_H,
+            "popup_frame: both buses beaming on a pink-and-yellow podium under a smiling sun, a plain band "
+            "for the words, a ring of arrows round the replay button, bunting", popup_frame),
     ]
     for n in range(1, 5):
         pics.append(Pic("countDown%d.png" % n, "sprite", 360, 360, "count_down(%s)" % ["3", "2", "1", "GO!"][n - 1],
