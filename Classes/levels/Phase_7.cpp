@@ -232,6 +232,9 @@ void Phase_7::buildIcons() {
         icons[c - 1] = item.get();
         auto menu = Menu::create(std::move(item));
         menu->setPosition(0, 0);
+        // The level must see the icon's touch end too: that is where the prompt gate opens, so
+        // a second icon or an item tapped straight after still speaks.
+        menu->setSwallowsTouches(false);
         left_panel->addChild(std::move(menu));
     }
     // The shirt strip is open at the start, and its icon invites the first tap.

@@ -358,7 +358,8 @@ TEST_F(Level7Test, EachIconOpensItsStripWithItsPromptAndSlidesItInFromBelow) {
         ASSERT_EQ(now.size(), before + 2);
         EXPECT_EQ(now[before], kTap);
         EXPECT_EQ(now[before + 1], prompts[c - 1]);
-        EXPECT_EQ(level->promptGate(), 1);
+        // The prompt shut the gate and the icon's own touch end opened it again.
+        EXPECT_EQ(level->promptGate(), 0);
 
         for (int k = 1; k <= Level::kCategories; ++k) {
             EXPECT_EQ(level->icon(k)->getTag(), k == c ? 1000 * k : k) << k;
@@ -417,17 +418,30 @@ TEST_F(Level7Test, TheOpenCategorysIconIgnoresTaps) {
     EXPECT_EQ(level->icon(Level::kShirt)->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(Level7Test, APromptIsHeldBackForThreeSecondsAfterTheLastOne) {
+TEST_F(Level7Test, EveryIconTapSpeaksItsPromptSinceItsTouchEndOpensTheGate) {
     settle();
     tapIcon(Level::kPent);
     d().wait(1.0);
-    tapIcon(Level::kShoes);  // icon taps are the menu's: no touch end clears the gate
-    EXPECT_EQ(played("pick 1 good pair of shoes .mp3"), 0);
+    tapIcon(Level::kShoes);  // within 3 s of the first prompt
+    EXPECT_EQ(played("select the bottoms .mp3"), 1);
+    EXPECT_EQ(played("pick 1 good pair of shoes .mp3"), 1);
     EXPECT_EQ(played(kTap), 2);
     EXPECT_TRUE(level->scrollView(Level::kShoes)->isVisible());
-    d().wait(2.1);  // 3.1 s after the first prompt
+    d().wait(0.2);
     tapIcon(Level::kCap);
     EXPECT_EQ(played("it's time to choose the cap .mp3"), 1);
+}
+
+// The gate still holds a prompt back while a finger is down: a second finger's tap on an icon
+// while the first is held on the picture gets no prompt until a touch ends.
+TEST_F(Level7Test, APromptIsHeldBackWhileTheTouchThatShutTheGateIsDown) {
+    settle();
+    level->IsMainMenuClicked(level->icon(Level::kPent));  // as a tap would, before its touch end
+    EXPECT_EQ(level->promptGate(), 1);
+    level->IsMainMenuClicked(level->icon(Level::kShoes));
+    EXPECT_EQ(played("pick 1 good pair of shoes .mp3"), 0);
+    d().wait(3.1);  // the gate's own 3 s are up
+    EXPECT_EQ(level->promptGate(), 0);
 }
 
 TEST_F(Level7Test, QuickIconTapsLeaveEveryStripAtRest) {
@@ -522,21 +536,20 @@ TEST_F(Level7Test, EveryItemTapIsFollowedHalfASecondLaterByACompliment) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i] - taps[i], 0.5, 2 * kStep) << i;
 }
 
-TEST_F(Level7Test, AnItemTappedWhileAPromptIsFreshGetsNoCompliment) {
+TEST_F(Level7Test, AnItemTappedJustAfterItsCategoryOpensIsComplimented) {
     settle();
-    tapIcon(Level::kPent);  // the prompt closes the gate, and the icon's touch never reaches the layer
+    tapIcon(Level::kPent);  // the prompt shuts the gate; the icon's touch end opens it again
     d().wait(0.6);
     const int n = reachableItem(Level::kPent);
     ASSERT_NE(n, 0);
     tapItem(Level::kPent, n);
-    d().wait(1.0);
-    EXPECT_EQ(compliments(), 0);
+    d().wait(0.6);
+    EXPECT_EQ(compliments(), 1);
     EXPECT_TRUE(level->isChosen(Level::kPent));
-    // The item's own touch end opened the gate again.
     EXPECT_EQ(level->promptGate(), 0);
     tapItem(Level::kPent, n - 1);
     d().wait(0.6);
-    EXPECT_EQ(compliments(), 1);
+    EXPECT_EQ(compliments(), 2);
 }
 
 TEST_F(Level7Test, TheComplimentIsDrawnFromTwelveAndPlaysTheOneItNames) {
