@@ -105,24 +105,52 @@ def horn_mark(ctx, cx, cy, s):
 
 
 def seats(ctx, w, h):
-    for i in range(4):
-        y = 10 + i * (h - 20) / 4
-        rounded_rect(ctx, 8, y, w - 16, (h - 20) / 4 - 8, 14)
+    """Four bus seats in a column, each a padded backrest with a headrest, a seam and a cushion in
+    front; the children who board are shown on them, at design y 475, 545, 619 and 687 (on a
+    picture centred at 571)."""
+    for yc in (475, 545, 619, 687):
+        cy = h / 2 - (yc - 571)
+        # headrest, backrest, cushion
+        rounded_rect(ctx, w * 0.3, cy - 34, w * 0.4, 14, 6)
+        fill_stroke(ctx, rgb("2f6fd0"), OUTLINE, 2.5)
+        rounded_rect(ctx, w * 0.14, cy - 24, w * 0.72, 42, 12)
         fill_stroke(ctx, rgb("3b8df0"), OUTLINE, 3)
-        rounded_rect(ctx, 16, y + 8, w - 32, 12, 6)
-        fill(ctx, (1, 1, 1, 0.3))
+        rounded_rect(ctx, w * 0.24, cy - 18, w * 0.52, 30, 9)
+        stroke(ctx, rgb("2f6fd0"), 2.5)
+        rounded_rect(ctx, w * 0.06, cy + 12, w * 0.88, 18, 8)
+        fill_stroke(ctx, rgb("2f6fd0"), OUTLINE, 3)
+        rounded_rect(ctx, w * 0.12, cy + 14, w * 0.5, 5, 2.5)
+        fill(ctx, (1, 1, 1, 0.35))
+
+
+# The gear plate stands at (950, 520), but the lever rides at x 862, from its rest at y 440 up
+# through the slots at y 494 to 644: the plate reaches left under the lever's track, so the knob
+# runs in a groove on the plate instead of floating beside it. The picture is wider than what is
+# drawn (its right part lies past the screen's edge and stays clear).
+GATE_W, GATE_H = 270, 300
+GATE_X = 950 - GATE_W / 2      # design x of the picture's left edge
+GATE_LEFT = 820                # design x where the plate starts
+GATE_RIGHT = 1016
 
 
 def gear_gate(ctx, w, h):
-    rounded_rect(ctx, 4, 4, w - 8, h - 8, 18)
+    def px(x):
+        return x - GATE_X
+
+    def py(y):
+        return h / 2 - (y - 520)
+
+    rounded_rect(ctx, px(GATE_LEFT), 4, GATE_RIGHT - GATE_LEFT, h - 8, 18)
     fill_stroke(ctx, rgb("4a4f5a"), OUTLINE, 4)
-    # numbers sit level with the lever slots (design y 494, 544, 594, 644 on a gate centred at 520)
+    # the lever's groove, from its rest up to fourth gear, with a notch at each gear
+    rounded_rect(ctx, px(862) - 9, py(644) - 12, 18, py(440) - py(644) + 24, 9)
+    fill_stroke(ctx, rgb("1f242c"), rgb("6a7380"), 2)
     for g, y in ((1, 494), (2, 544), (3, 594), (4, 644)):
-        iy = h / 2 - (y - 520)
-        circle(ctx, w * 0.55, iy, 20)
+        line(ctx, [(px(862) + 9, py(y)), (px(905), py(y))], rgb("9aa3ad"), 4)
+        circle(ctx, px(935), py(y), 20)
         fill_stroke(ctx, rgb("ffc928"), OUTLINE, 3)
-        text(ctx, str(g), w * 0.55, iy, 24, OUTLINE)
-    text(ctx, "GEAR", w / 2, h - 26, 20, WHITE)
+        text(ctx, str(g), px(935), py(y), 24, OUTLINE)
+    text(ctx, "GEAR", px(950), h - 26, 20, WHITE)
 
 
 def gear_lever(ctx, w, h):
@@ -219,8 +247,10 @@ def pictures():
         Pic("Inner_View-body-iphone5Phase4.png", "background", 1024, 768, "cab(phone)", partial(cab, phone=True)),
         Pic("Steering_WheelPhase4.png", "button", 274, 274, "steering_wheel: black rim, three spokes", steering_wheel),
         Pic("HornPhase4.png", "button", 84, 84, "round_button(red, horn)", horn),
-        Pic("SeatsPhase4.png", "sprite", 110, 300, "seats: four blue seats stacked", seats),
-        Pic("Gear_2Phase4.png", "sprite", 140, 300, "gear_gate: plate numbered 1-4 at the lever slots", gear_gate),
+        Pic("SeatsPhase4.png", "sprite", 110, 300,
+            "seats: four padded blue bus seats with headrests and cushions, stacked", seats),
+        Pic("Gear_2Phase4.png", "sprite", GATE_W, GATE_H,
+            "gear_gate: plate numbered 1-4 reaching left under the lever's groove and notches", gear_gate),
         Pic("GearPhase4.png", "button", 70, 130, "gear_lever: red knob on a grey stick", gear_lever),
         Pic("hidden copy.png", "sprite", 40, 40, "hidden_marker: nearly transparent dot", hidden_marker),
         Pic("Hurdle1Phase4.png", "sprite", 220, 130, "hurdle_barrier: red and white road barrier", hurdle_barrier),
