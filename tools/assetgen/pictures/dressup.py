@@ -43,32 +43,98 @@ def _fit(ctx, w, h, bw, bh, draw):
     ctx.restore()
 
 
+# The shirt is worn at (530, 323) over trousers at (532, 171) whose waistband tops out at y 295:
+# the shirt ends at 0.62 of its height (y 287), just over the waistband, so it reads as a shirt
+# tucked in above trousers or shorts, not a dress hanging over them. The picture keeps its size,
+# so it stays where it was; its bottom part is clear.
+SHIRT_HEM = 0.62
+
+
+def _volume(ctx, path, w, h, col):
+    """Soft shading inside a garment: darker at the sides, a light stripe left of the middle."""
+    ctx.save()
+    path()
+    ctx.clip()
+    ctx.rectangle(0, 0, w * 0.3, h)
+    fill(ctx, shade(col, 0.88))
+    ctx.rectangle(w * 0.7, 0, w * 0.3, h)
+    fill(ctx, shade(col, 0.88))
+    ctx.rectangle(w * 0.36, 0, w * 0.06, h)
+    fill(ctx, (1, 1, 1, 0.14))
+    ctx.restore()
+
+
 def shirt(ctx, w, h, n):
     col = rgb(PALETTE[n - 1])
     trim = shade(col, 0.7) if n != 10 else rgb("3b8df0")
-    pts = [(w * 0.3, 6), (w * 0.42, 6), (w * 0.5, h * 0.12), (w * 0.58, 6), (w * 0.7, 6), (w - 6, h * 0.2),
-           (w * 0.86, h * 0.42), (w * 0.76, h * 0.36), (w * 0.76, h - 6), (w * 0.24, h - 6), (w * 0.24, h * 0.36),
-           (w * 0.14, h * 0.42), (6, h * 0.2)]
-    polygon(ctx, pts)
+    hem = h * SHIRT_HEM
+    body_pts = [(w * 0.3, 6), (w * 0.42, 6), (w * 0.5, h * 0.12), (w * 0.58, 6), (w * 0.7, 6),
+                (w * 0.76, h * 0.2), (w * 0.77, hem), (w * 0.23, hem), (w * 0.24, h * 0.2)]
+
+    def body_path():
+        polygon(ctx, body_pts)
+    # sleeves first, each with a cuff, so the body of the shirt overlaps their tops
+    for sx in (-1, 1):
+        def sleeve(sx=sx):
+            polygon(ctx, [(w / 2 + sx * w * 0.2, 6), (w / 2 + sx * (w / 2 - 6), h * 0.2),
+                          (w / 2 + sx * w * 0.36, h * 0.42), (w / 2 + sx * w * 0.26, h * 0.36)])
+        sleeve()
+        fill_stroke(ctx, shade(col, 0.94), OUTLINE, 4)
+        line(ctx, [(w / 2 + sx * (w / 2 - 14), h * 0.24), (w / 2 + sx * w * 0.37, h * 0.39)], trim, 7)
+    body_path()
     fill_stroke(ctx, col, OUTLINE, 4)
+    _volume(ctx, body_path, w, h, col)
     ctx.save()
-    polygon(ctx, pts)
+    body_path()
     ctx.clip()
-    _decor(ctx, DECOR[n - 1], w * 0.24, h * 0.25, w * 0.52, h * 0.7, trim)
+    _decor(ctx, DECOR[n - 1], w * 0.24, h * 0.2, w * 0.52, hem - h * 0.2, trim)
+    # the hem's fold and a shadow where it meets the trousers
+    ctx.rectangle(0, hem - 14, w, 14)
+    fill(ctx, shade(col, 0.8))
     ctx.restore()
+    body_path()
+    stroke(ctx, OUTLINE, 4)
+    # the placket and its buttons
+    line(ctx, [(w * 0.5, h * 0.13), (w * 0.5, hem - 16)], shade(col, 0.75), 3)
+    for i in range(3):
+        circle(ctx, w * 0.5, h * 0.2 + i * (hem - h * 0.3) / 3, 5)
+        fill_stroke(ctx, WHITE, OUTLINE, 1.5)
     polygon(ctx, [(w * 0.42, 6), (w * 0.5, h * 0.12), (w * 0.58, 6)])
     fill_stroke(ctx, SKIN, OUTLINE, 3)
+    # a collar on each side of the neck
+    for sx in (-1, 1):
+        polygon(ctx, [(w / 2 + sx * w * 0.08, 6), (w / 2 + sx * w * 0.01, h * 0.13), (w / 2 + sx * w * 0.15, h * 0.1)])
+        fill_stroke(ctx, shade(col, 1.2) if n != 10 else rgb("e8eef5"), OUTLINE, 3)
 
 
 def pants(ctx, w, h, n):
     col = rgb(["2f4f8f", "3b3f4a", "a0683a", "3ec94a", "f04a3c", "3b6ff0", "a35cf0", "ff9a1f", "2f6fd0", "5a6a7a"][n - 1])
     short = n in (4, 5, 8)
     leg_h = h * (0.5 if short else 0.97)
-    polygon(ctx, [(w * 0.12, 6), (w * 0.88, 6), (w * 0.9, leg_h), (w * 0.54, leg_h), (w * 0.5, h * 0.3),
-                  (w * 0.46, leg_h), (w * 0.1, leg_h)])
+    pts = [(w * 0.12, 6), (w * 0.88, 6), (w * 0.9, leg_h), (w * 0.54, leg_h), (w * 0.5, h * 0.3),
+           (w * 0.46, leg_h), (w * 0.1, leg_h)]
+
+    def path():
+        polygon(ctx, pts)
+    path()
     fill_stroke(ctx, col, OUTLINE, 4)
+    _volume(ctx, path, w, h, col)
+    ctx.save()
+    path()
+    ctx.clip()
+    # the creases down each leg and the turn-ups at the hems
+    for x in (0.3, 0.7):
+        line(ctx, [(w * x, h * 0.2), (w * x, leg_h - 10)], shade(col, 0.8), 3)
+    ctx.rectangle(0, leg_h - 16, w, 16)
+    fill(ctx, shade(col, 0.82))
+    ctx.restore()
+    path()
+    stroke(ctx, OUTLINE, 4)
     ctx.rectangle(w * 0.12, 6, w * 0.76, h * 0.08)
     fill_stroke(ctx, shade(col, 0.75), OUTLINE, 3)
+    # a belt buckle
+    rounded_rect(ctx, w * 0.44, 6, w * 0.12, h * 0.08, 3)
+    fill_stroke(ctx, rgb("ffd21f"), OUTLINE, 2.5)
     if n % 3 == 0:
         for x in (0.28, 0.72):
             rounded_rect(ctx, w * x - w * 0.09, h * 0.18, w * 0.18, h * 0.12, 4)
@@ -143,7 +209,11 @@ def goggle(ctx, w, h, n):
 def body(ctx, w, h):
     # arms
     for side in (-1, 1):
+        line(ctx, [(w / 2 + side * w * 0.3, h * 0.12), (w / 2 + side * w * 0.42, h * 0.55)], shade(SKIN, 0.7), 46)
         line(ctx, [(w / 2 + side * w * 0.3, h * 0.12), (w / 2 + side * w * 0.42, h * 0.55)], SKIN, 40)
+        # a shade along the arm's outer side gives it roundness
+        line(ctx, [(w / 2 + side * (w * 0.3 + 12), h * 0.14), (w / 2 + side * (w * 0.42 + 12), h * 0.53)],
+             shade(SKIN, 0.88), 12)
         circle(ctx, w / 2 + side * w * 0.42, h * 0.57, 24)
         fill_stroke(ctx, SKIN, shade(SKIN, 0.7), 3)
     # legs
@@ -296,7 +366,7 @@ def dress_bg(ctx, w, h):
 
 
 ITEMS = [  # worn format, panel format, worn size, panel size, draw, what
-    ("Ph7_Shirts_%d.png", "Ph7_Pnl_Shirts_%d.png", (330, 300), (100, 80), shirt, "shirt"),
+    ("Ph7_Shirts_%d.png", "Ph7_Pnl_Shirts_%d.png", (330, 300), (100, 80), shirt, "shirt tucked in at the waist"),
     ("Ph7_Pents_%d.png", "Ph7_Pnl_Pent_%d.png", (250, 260), (90, 96), pants, "trousers"),
     ("Ph7_Shoes_%d.png", "Ph7_Pnl_Shoes_%d.png", (270, 80), (110, 48), shoes, "shoes"),
     ("Ph7_Cap_%d.png", "Ph7_Pnl_Cap_%d.png", (250, 130), (110, 66), headwear, "cap"),
