@@ -9,7 +9,9 @@
 //   --trace FILE    JSON-lines trace of the run (windowed runs too)
 //   --seed N        seed of the game's random source (default 1)
 //   --data-dir DIR  settings store and saved pictures (default: the user's data folder)
-//   --assets DIR    where the game's pictures and sounds are (default: the build's assets folder)
+//   --assets DIR    where the game's pictures and sounds are (default: share/tirimo/assets beside
+//                   the installed program, or the source tree's for a build run in place;
+//                   see AssetsFolder.h). A missing folder exits with status 2.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,13 +19,19 @@
 #include <variant>
 
 #include "Classes/shell/AppDelegate.h"
+#include "app/AssetsFolder.h"
 #include "engine/runtime/Driver.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Script.h"
 #include "engine/runtime/WindowLoop.h"
 
-#ifndef TIRIMO_DEFAULT_ASSETS
-#define TIRIMO_DEFAULT_ASSETS "assets"
+// Where the build put the program and where its source tree keeps the assets, so a build run in
+// place finds them.
+#ifndef TIRIMO_BUILD_DIR
+#define TIRIMO_BUILD_DIR ""
+#endif
+#ifndef TIRIMO_SOURCE_ASSETS
+#define TIRIMO_SOURCE_ASSETS ""
 #endif
 
 namespace {
@@ -57,7 +65,7 @@ bool parseFrame(const std::string& text, engine::Size& out) {
 int main(int argc, char** argv) {
     Arguments args;
     args.runtime.headless = false;
-    args.runtime.assetsDir = TIRIMO_DEFAULT_ASSETS;
+    AssetsSearch assets{{}, runningExecutableDir(), TIRIMO_BUILD_DIR, TIRIMO_SOURCE_ASSETS};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -90,7 +98,7 @@ int main(int argc, char** argv) {
         } else if (a == "--assets") {
             const char* v = value("--assets");
             if (!v) return usage("--assets needs a folder");
-            args.runtime.assetsDir = v;
+            assets.given = v;
         } else if (a == "--help" || a == "-h") {
             usage("the children's bus game");
             return 0;
@@ -99,6 +107,13 @@ int main(int argc, char** argv) {
         }
     }
     if (!args.scriptPath.empty() && !args.runtime.headless) return usage("--script needs --headless");
+
+    auto assetsFolder = findAssetsFolder(assets);
+    if (auto* why = std::get_if<std::string>(&assetsFolder)) {
+        std::fprintf(stderr, "tirimo: %s\n", why->c_str());
+        return 2;
+    }
+    args.runtime.assetsDir = std::get<std::filesystem::path>(assetsFolder);
 
     engine::Script script;
     if (!args.scriptPath.empty()) {

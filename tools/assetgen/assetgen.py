@@ -11,7 +11,8 @@ After the generators run, assets/INVENTORY.md is rebuilt from every
 inventory/*.tsv present.
 
 --only NAME        run only that generator (repeatable): pictures, skeletons,
-                   sounds, particles, fonts
+                   sounds, particles, fonts, icon (the desktop icon, written into
+                   packaging/icons/ beside the assets folder)
 --contact-sheet    also write build-assets/contact_sheet.png, every picture of
                    inventory/pictures.tsv tiled small with its name under it
 --assets DIR       output folder (default: assets/ at the repository root)
@@ -26,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 # Generator packages, in the order they run.
-GENERATORS = ["pictures", "skeletons", "sounds", "particles", "fonts"]
+GENERATORS = ["pictures", "skeletons", "sounds", "particles", "fonts", "icon"]
 
 
 def load_generator(name):
