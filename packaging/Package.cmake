@@ -15,12 +15,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${TIRIMO_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_VENDOR "Tirimo developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "children's activity game about a bus")
-set(CPACK_PACKAGE_DESCRIPTION
-    "From the title screen the child goes to a level map and plays guided mini-games: "
-    "assembling the bus, a drop-off ride, a pick-up drive, washing and painting, journey "
-    "services, dressing up the driver, a zebra crossing and a bus race. Spoken prompts guide "
-    "every step. For ages 2 to 6; no advertisements, no data collected.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "From the title screen the child goes to a level map and plays guided mini-games: "
+       "assembling the bus, a drop-off ride, a pick-up drive, washing and painting, journey "
+       "services, dressing up the driver, a zebra crossing and a bus race. Spoken prompts guide "
+       "every step. For ages 2 to 6. No advertisements, no data collected.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TIRIMO_HOMEPAGE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
