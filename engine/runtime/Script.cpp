@@ -7,8 +7,6 @@
 #include <map>
 #include <sstream>
 
-#include "engine/platform/NumberText.h"
-
 namespace engine {
 namespace {
 
@@ -23,10 +21,10 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 bool parseNumber(const std::string& word, double& out) {
-    std::optional<double> d = readDecimal(word);
-    if (!d || !std::isfinite(*d)) return false;
-    out = *d;
-    return true;
+    const char* begin = word.data();
+    const char* end = begin + word.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 struct Parser {
