@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
             args.runtime.dataDir = v;
         } else if (a == "--assets") {
             const char* v = value("--assets");
-            if (!v) return usage("--assets needs a folder");
+            if (!v || !*v) return usage("--assets needs a folder");
             assets.given = v;
         } else if (a == "--help" || a == "-h") {
             usage("the children's bus game");

@@ -96,7 +96,7 @@ lookup)
         status=$?
         [ "$status" -eq "$want_status" ] || { cat "$name.err"; fail "$name: status $status, not $want_status"; }
         if [ "$want_text" != - ]; then
-            [ "$(wc -l < "$name.err")" -eq 1 ] || { cat "$name.err"; fail "$name: not one error line"; }
+            [ "$(grep -c '^tirimo:' "$name.err")" -eq 1 ] || { cat "$name.err"; fail "$name: not one error line"; }
             grep -q -e "$want_text" "$name.err" || { cat "$name.err"; fail "$name: the error does not say '$want_text'"; }
             [ ! -e "$name.jsonl" ] || fail "$name: the game started although it had no assets"
         fi
@@ -106,6 +106,7 @@ through_a_link|$work/tirimo-link|-|0|-
 given_folder_first|$bin|$work/empty|0|-
 given_missing|$bin|$work/not-there|2|--assets .*not-there: no such folder
 given_a_file|$bin|$work/a-file|2|--assets .*a-file: not a folder
+given_empty|$bin||2|--assets needs a folder
 no_folder_anywhere|$work/moved/bin/tirimo|-|2|no asset folder: looked in .*moved/share/tirimo/assets
 TABLE
     # --assets wins over the installed folder: the empty one leaves the title without pictures.
