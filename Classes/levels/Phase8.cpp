@@ -413,12 +413,3 @@ void Phase8::navigate() {
     writeProgressFlag(kProgressKey);
     returnToMap(Transition::fade(kMapFade));
 }
-
-// Leaving by the back key must not let the story go on: the outgoing scene keeps running its
-// actions and timers through the 1 s fade, and a bus already driving off would still call
-// navigate and write the progress flag.
-void Phase8::keyBackClicked() {
-    LevelLayer::keyBackClicked();
-    bus_->stopAllActions();
-    for (SkeletonNode* figure : children_) figure->stopAllActions();
-}

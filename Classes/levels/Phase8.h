@@ -62,7 +62,6 @@ public:
     void touchesBegan(const engine::TouchSet& touches) override;
     void touchesMoved(const engine::TouchSet& touches) override;
     void touchesEnded(const engine::TouchSet& touches) override;
-    void keyBackClicked() override;
 
     // ---- the opening ----
     void YellowBusRunning();

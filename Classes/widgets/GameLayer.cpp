@@ -24,6 +24,15 @@ bool LevelLayer::init() {
     return true;
 }
 
+namespace {
+
+void stopActionsOfTree(Node& node) {
+    node.stopAllActions();
+    for (Node* child : node.getChildren()) stopActionsOfTree(*child);
+}
+
+}  // namespace
+
 void LevelLayer::keyBackClicked() {
     setBackKeyEnabled(false);
     setTouchEnabled(false);
@@ -31,7 +40,9 @@ void LevelLayer::keyBackClicked() {
     // The level keeps running through the fade to the map; nothing it still has pending (a
     // completion that writes the progress flag, a prompt, an advertisement) may happen now.
     unscheduleAllCallbacks();
-    stopAllActions();
+    // Timelines live on many nodes (a signal picture that waits, shows and speaks; a bus that
+    // drives off and then calls navigate), so every action in the level's scene stops here.
+    stopActionsOfTree(getParent() ? *getParent() : *this);
     Director::getInstance()->replaceScene(levelMapScene(), Transition::fade(1.0f));
 }
 

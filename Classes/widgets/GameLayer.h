@@ -42,8 +42,8 @@ std::unique_ptr<engine::Scene> createScene(const char* className) {
 class LevelLayer : public GameLayer {
 public:
     bool init() override;
-    // Back to the map, without progress: back key off, touches off, every effect stopped, and
-    // the level's pending timers and its own actions cancelled.
+    // Back to the map, without progress: back key off, touches off, every effect stopped, the
+    // level's pending timers cancelled and every action in its scene stopped.
     void keyBackClicked() override;
     // The full-screen advertisement each level asks for after its completion.
     void Fullad();
