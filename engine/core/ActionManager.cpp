@@ -8,75 +8,107 @@ Action* ActionManager::addAction(std::unique_ptr<Action> action, Node* target) {
     if (!action || !target) return nullptr;
     Action* raw = action.get();
     raw->startWithTarget(target);
-    entries_.push_back(Entry{std::move(action), target, true, true});
+    auto entry = std::make_unique<Entry>();
+    entry->action = std::move(action);
+    entry->target = target;
+    byTarget_[target].push_back(entry.get());
+    entries_.push_back(std::move(entry));
+    ++live_;
     return raw;
 }
 
+void ActionManager::retire(Entry& e) {
+    e.alive = false;
+    --live_;
+    ++dead_;
+    if (auto it = byTarget_.find(e.target); it != byTarget_.end()) {
+        std::erase(it->second, &e);
+        if (it->second.empty()) byTarget_.erase(it);
+    }
+    e.action->stop();
+    // Outside a step nothing is running it, so it goes now (with what it holds); inside one it
+    // may be the action being stepped, and it goes with the sweep at the end of the step.
+    if (!updating_) e.action.reset();
+}
+
 void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    // The pointer may be stale (an action that has finished): it is only compared, never used.
     for (auto& e : entries_)
-        if (e.alive && e.action.get() == action) {
-            e.alive = false;
-            e.action->stop();
+        if (e->alive && e->action.get() == action) {
+            retire(*e);
+            break;
         }
-    if (!updating_) compact();
+    if (!updating_) sweep();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
-    for (auto& e : entries_)
-        if (e.alive && e.target == target) {
-            e.alive = false;
-            e.action->stop();
-        }
-    if (!updating_) compact();
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    // Stopping an action may start or stop others: work on a copy, re-checking each entry.
+    std::vector<Entry*> mine = std::move(it->second);
+    byTarget_.erase(it);
+    for (Entry* e : mine) {
+        if (!e->alive) continue;
+        e->alive = false;
+        --live_;
+        ++dead_;
+        e->action->stop();
+        if (!updating_) e->action.reset();
+    }
+    if (!updating_) sweep();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-    for (auto& e : entries_)
-        if (e.alive && e.target == target && e.action->getTag() == tag) {
-            e.alive = false;
-            e.action->stop();
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    for (Entry* e : it->second)
+        if (e->action->getTag() == tag) {
+            retire(*e);
             break;
         }
-    if (!updating_) compact();
+    if (!updating_) sweep();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (auto& e : entries_)
-        if (e.alive && e.target == target && e.action->getTag() == tag) return e.action.get();
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return nullptr;
+    for (const Entry* e : it->second)
+        if (e->action->getTag() == tag) return e->action.get();
     return nullptr;
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    return size_t(std::count_if(entries_.begin(), entries_.end(),
-                                [&](const Entry& e) { return e.alive && e.target == target; }));
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? 0 : it->second.size();
 }
 
-size_t ActionManager::size() const {
-    return size_t(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alive; }));
-}
-
-void ActionManager::compact() {
-    std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
+void ActionManager::sweep() {
+    // Outside a step, dead entries are swept only once they are as many as the live ones, so a
+    // teardown that stops one node after another stays linear.
+    if (dead_ == 0 || (!updating_ && dead_ < live_ + 16)) return;
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->alive; });
+    dead_ = 0;
 }
 
 void ActionManager::update(double dt) {
     updating_ = true;
     // Entries added while stepping (by call-backs) are stepped in this same pass with zero time.
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].alive) continue;
-        double d = entries_[i].fresh ? 0.0 : dt;
-        entries_[i].fresh = false;
-        Action* action = entries_[i].action.get();
+        Entry& e = *entries_[i];  // boxed: stays put when a call-back adds entries
+        if (!e.alive) continue;
+        double d = e.fresh ? 0.0 : dt;
+        e.fresh = false;
+        Action* action = e.action.get();
         action->step(d);
-        // The step may have added entries (reallocating) or stopped this one.
-        Entry& e = entries_[i];
-        if (e.alive && action->isDone()) {
-            e.alive = false;
-            action->stop();
-        }
+        // The step may have stopped this entry.
+        if (e.alive && action->isDone()) retire(e);
     }
     updating_ = false;
-    compact();
+    if (dead_ > 0) {
+        std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->alive; });
+        dead_ = 0;
+    }
 }
 
 }  // namespace engine

@@ -2,7 +2,12 @@
 // Steps every running action once per step, in the order the actions were started. An action
 // started during a step gets its first step (of zero seconds) in that same step, so its time
 // is counted from the moment it was started. Finished actions are stopped and dropped.
+//
+// Cost: each target's actions are indexed, so stopping a node's actions (as every node does when
+// it is destroyed) costs time in proportion to that node's own actions, and tearing a scene down
+// is linear in its nodes. Stopped actions leave a dead entry that is swept out once per step.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -11,13 +16,17 @@ namespace engine {
 
 class ActionManager {
 public:
+    ActionManager() = default;
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
     Action* addAction(std::unique_ptr<Action> action, Node* target);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(const Node* target);
     void removeActionByTag(int tag, const Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t numberOfRunningActionsInTarget(const Node* target) const;
-    size_t size() const;
+    size_t size() const { return live_; }
 
     void update(double dt);
 
@@ -25,12 +34,19 @@ private:
     struct Entry {
         std::unique_ptr<Action> action;
         Node* target = nullptr;
-        bool fresh = true;   // not stepped yet
+        bool fresh = true;  // not stepped yet
         bool alive = true;
     };
-    void compact();
+    // Stops the entry and takes it out of its target's index; the sweep drops it later.
+    void retire(Entry& e);
+    void sweep();
 
-    std::vector<Entry> entries_;
+    // Step order. Entries are boxed so the index can point at them while the vector grows.
+    std::vector<std::unique_ptr<Entry>> entries_;
+    // Each target's live entries, in the order they were started.
+    std::unordered_map<const Node*, std::vector<Entry*>> byTarget_;
+    size_t live_ = 0;
+    size_t dead_ = 0;
     bool updating_ = false;
 };
 

@@ -10,16 +10,22 @@ namespace {
 constexpr double kEpsilon = 1e-5;
 }
 
-Scheduler::Timer* Scheduler::find(const void* target, const HandlerId& id) {
-    for (auto& t : timers_)
-        if (t->alive && t->target == target && t->id == id) return t.get();
+Scheduler::Timer* Scheduler::find(const void* target, const HandlerId& id) const {
+    auto it = timersByTarget_.find(target);
+    if (it == timersByTarget_.end()) return nullptr;
+    for (Timer* t : it->second)
+        if (t->id == id) return t;
     return nullptr;
 }
 
-const Scheduler::Timer* Scheduler::find(const void* target, const HandlerId& id) const {
-    for (auto& t : timers_)
-        if (t->alive && t->target == target && t->id == id) return t.get();
-    return nullptr;
+void Scheduler::retire(Timer& t) {
+    t.alive = false;
+    --liveTimers_;
+    ++dead_;
+    if (auto it = timersByTarget_.find(t.target); it != timersByTarget_.end()) {
+        std::erase(it->second, &t);
+        if (it->second.empty()) timersByTarget_.erase(it);
+    }
 }
 
 void Scheduler::schedule(const void* target, const HandlerId& id, Handler fn, double interval, unsigned repeat,
@@ -36,46 +42,58 @@ void Scheduler::schedule(const void* target, const HandlerId& id, Handler fn, do
     t->interval = interval;
     t->remaining = repeat;
     t->due = now_ + (delay > 0 ? delay : interval);
+    timersByTarget_[target].push_back(t.get());
     timers_.push_back(std::move(t));
+    ++liveTimers_;
 }
 
 void Scheduler::unschedule(const void* target, const HandlerId& id) {
-    if (Timer* t = find(target, id)) t->alive = false;
-    if (!firing_) compact();
+    if (Timer* t = find(target, id)) retire(*t);
+    sweep();
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    for (auto& t : timers_)
-        if (t->target == target) t->alive = false;
-    for (auto& u : updates_)
-        if (u->target == target) u->alive = false;
-    if (!firing_) compact();
+    if (auto it = timersByTarget_.find(target); it != timersByTarget_.end()) {
+        for (Timer* t : it->second) {
+            t->alive = false;
+            --liveTimers_;
+            ++dead_;
+        }
+        timersByTarget_.erase(it);
+    }
+    unscheduleUpdate(target);
+    sweep();
 }
 
 bool Scheduler::isScheduled(const void* target, const HandlerId& id) const { return find(target, id) != nullptr; }
 
 void Scheduler::scheduleUpdate(const void* target, Handler fn) {
-    for (auto& u : updates_)
-        if (u->alive && u->target == target) return;
+    if (updateByTarget_.count(target)) return;
     auto u = std::make_unique<Update>();
     u->target = target;
     u->fn = std::move(fn);
+    updateByTarget_[target] = u.get();
     updates_.push_back(std::move(u));
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    for (auto& u : updates_)
-        if (u->target == target) u->alive = false;
-    if (!firing_) compact();
+    auto it = updateByTarget_.find(target);
+    if (it == updateByTarget_.end()) return;
+    it->second->alive = false;
+    ++dead_;
+    updateByTarget_.erase(it);
+    sweep();
 }
 
-size_t Scheduler::timerCount() const {
-    return size_t(std::count_if(timers_.begin(), timers_.end(), [](auto& t) { return t->alive; }));
-}
-
-void Scheduler::compact() {
+void Scheduler::sweep() {
+    // While firing, entries stay where they are; outside a step they are swept only once they
+    // are as many as the live ones, so a teardown that drops one target after another stays
+    // linear.
+    if (dead_ == 0 || firing_) return;
+    if (dead_ < liveTimers_ + updateByTarget_.size() + 16) return;
     std::erase_if(timers_, [](auto& t) { return !t->alive; });
     std::erase_if(updates_, [](auto& u) { return !u->alive; });
+    dead_ = 0;
 }
 
 void Scheduler::update(double dt) {
@@ -90,7 +108,7 @@ void Scheduler::update(double dt) {
         if (!t->alive || t->due > now_ + kEpsilon) continue;
         double elapsed = t->interval > 0 ? t->interval : dt;
         if (t->remaining == 0) {
-            t->alive = false;
+            retire(*t);
         } else {
             if (t->remaining != kRepeatForever) --t->remaining;
             t->due += t->interval;
@@ -110,7 +128,11 @@ void Scheduler::update(double dt) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i](dt);
 
     firing_ = false;
-    compact();
+    if (dead_ > 0) {
+        std::erase_if(timers_, [](auto& t) { return !t->alive; });
+        std::erase_if(updates_, [](auto& u) { return !u->alive; });
+        dead_ = 0;
+    }
 }
 
 }  // namespace engine

@@ -13,9 +13,14 @@
 //   may re-schedule or unschedule itself.
 // - `repeat` counts the firings after the first: repeat 0 fires once, repeat 500 fires 501 times.
 // - Unscheduling a handler that is not scheduled does nothing.
+//
+// Timers and updates are indexed by target, so finding a target's timer, or dropping all of a
+// target's (as every node does when it is destroyed), costs time in proportion to that target's
+// own entries; dropped entries are swept out once per step.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -44,7 +49,7 @@ public:
     // Advances the clock by dt and runs one step: timers, per-step updates, systems.
     void update(double dt);
     double now() const { return now_; }
-    size_t timerCount() const;
+    size_t timerCount() const { return liveTimers_; }
 
 private:
     struct Timer {
@@ -61,12 +66,18 @@ private:
         Handler fn;
         bool alive = true;
     };
-    Timer* find(const void* target, const HandlerId& id);
-    const Timer* find(const void* target, const HandlerId& id) const;
-    void compact();
+    Timer* find(const void* target, const HandlerId& id) const;
+    void retire(Timer& t);
+    void sweep();
 
+    // Firing order (first scheduled first); entries are boxed so the indexes can point at them.
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<Update>> updates_;
+    // Each target's live timers, and its one live per-step update.
+    std::unordered_map<const void*, std::vector<Timer*>> timersByTarget_;
+    std::unordered_map<const void*, Update*> updateByTarget_;
+    size_t liveTimers_ = 0;
+    size_t dead_ = 0;
     std::vector<SystemHandler> systems_;
     double now_ = 0;
     double lastStep_ = 1.0 / 60.0;
