@@ -323,13 +323,12 @@ def race_icon(ctx, w, h):
 
 
 # The map's labels stand 26 to 39 above the board's bottom edge, about 50 from its left, and a label
-# that wraps does so inside a box the board's own width and starts at the top of that box, half the
-# board's height above the label's point. So the board is narrow enough (92) that "Drop passengers"
-# wraps onto two lines instead of running past both edges, and tall enough (84) that wrapped
-# lettering starts well under the top edge. The face is one plain dark colour with a thin rim at
-# the very edge over all the lettering, so no line of the board runs through a word.
-BOARD_W, BOARD_H = 92, 84
-BOARD_FACE_BOTTOM = 63
+# that wraps does so inside a box sized from the board (the game's layout holds it to 104 x 80) and
+# starts at the top of that box: so lettering covers the picture from about 8 to 54 below its top
+# edge and nearly its full width. The face is one plain dark colour over all of that, with only a
+# thin rim at the very edge and the posts below it, so no line of the board runs through a word.
+BOARD_W, BOARD_H = 104, 80
+BOARD_FACE_BOTTOM = 62
 
 
 def board(ctx, w, h):
