@@ -10,6 +10,7 @@ big picture), and the same sources always give byte-identical files.
 """
 
 import io
+import math
 import os
 import re
 
@@ -44,7 +45,7 @@ def _tile_path(ctx):
                           (x + side - TILE_RADIUS, y + side - TILE_RADIUS, 0),
                           (x + TILE_RADIUS, y + side - TILE_RADIUS, 90),
                           (x + TILE_RADIUS, y + TILE_RADIUS, 180)):
-        ctx.arc(cx, cy, TILE_RADIUS, start * 3.141592653589793 / 180, (start + 90) * 3.141592653589793 / 180)
+        ctx.arc(cx, cy, TILE_RADIUS, math.radians(start), math.radians(start + 90))
     ctx.close_path()
 
 
