@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "host/jni/JniNatives.h"
@@ -44,8 +45,11 @@ class JavaVmEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string classPath = std::string("-Djava.class.path=") + TIRIMO_JNI_STANDINS;
+        // Should the VM crash, its report goes to the temporary folder, not the working folder.
+        std::string errorFile = "-XX:ErrorFile=" + (std::filesystem::temp_directory_path() / "tirimo-jni-vm-crash-%p.log").string();
         JavaVMOption options[] = {
             {const_cast<char*>(classPath.c_str()), nullptr},
+            {const_cast<char*>(errorFile.c_str()), nullptr},
             {const_cast<char*>("-Xcheck:jni"), nullptr},
             {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&keepVmMessage)},
         };
