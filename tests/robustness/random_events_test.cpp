@@ -1,0 +1,175 @@
+// Random input over every screen. After each seeded stream of events, lifting every finger and
+// pressing the back key must bring the game to the map or the title within 2 s, and from there
+// a stop on the map must still open its level. The suite runs a bounded set of streams; a long
+// run takes its seeds and the events per stream from the environment:
+//
+//   TIRIMO_RANDOM_SEEDS=1-700 TIRIMO_RANDOM_EVENTS=480 test_robustness --gtest_filter='*RandomEvents*'
+//
+// (every seed plays one stream from each screen). A failing stream names its screen and seed,
+// so it can be replayed alone with TIRIMO_RANDOM_SEEDS=N-N.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "Classes/levels/Cleaning_View.h"
+#include "Classes/levels/Phase8.h"
+#include "Classes/levels/Phase9.h"
+#include "Classes/levels/Phase_4Bus.h"
+#include "Classes/levels/Phase_6.h"
+#include "Classes/levels/Phase_7.h"
+#include "Classes/levels/Tirimo_Phase_1.h"
+#include "Classes/levels/View3.h"
+#include "Classes/screens/Level_Screen.h"
+#include "RandomPlayer.h"
+#include "RobustnessSupport.h"
+#include "engine/core/Node.h"
+
+using namespace robustness;
+
+namespace {
+
+struct Screen {
+    const char* name;
+    std::function<bool(Game&)> open;
+};
+
+template <class S>
+std::function<bool(Game&)> opener() {
+    return [](Game& g) { return g.open<S>() != nullptr; };
+}
+
+const Screen kScreens[] = {
+    {"Zud_Main_Screen", [](Game&) { return true; }},  // the launch shows the title
+    {"Level_Screen", opener<Level_Screen>()},
+    {"Tirimo_Phase_1", opener<Tirimo_Phase_1>()},
+    {"View3", opener<View3>()},
+    {"Phase_4Bus", opener<Phase_4Bus>()},
+    {"Cleaning_View", opener<Cleaning_View>()},
+    {"Phase_6", opener<Phase_6>()},
+    {"Phase_7", opener<Phase_7>()},
+    {"Phase8", opener<Phase8>()},
+    {"Phase9", opener<Phase9>()},
+};
+
+// The level each shown stop opens.
+const char* levelOfStop(int stop) {
+    switch (stop) {
+        case 1: return "Tirimo_Phase_1";
+        case 3: return "View3";
+        case 4: return "Phase_4Bus";
+        case 5: return "Cleaning_View";
+        case 6: return "Phase_6";
+        case 7: return "Phase_7";
+        case 8: return "Phase8";
+        case 9: return "Phase9";
+    }
+    return "";
+}
+
+struct Range {
+    uint64_t first, last;
+};
+
+Range seedsFromEnvironment() {
+    Range r{1, 10};
+    if (const char* s = std::getenv("TIRIMO_RANDOM_SEEDS")) {
+        unsigned long long a = 0, b = 0;
+        if (std::sscanf(s, "%llu-%llu", &a, &b) == 2 && a <= b) r = {a, b};
+        else if (std::sscanf(s, "%llu", &a) == 1) r = {a, a};
+    }
+    return r;
+}
+
+int eventsFromEnvironment() {
+    if (const char* s = std::getenv("TIRIMO_RANDOM_EVENTS")) {
+        int n = std::atoi(s);
+        if (n > 0) return n;
+    }
+    return 300;
+}
+
+std::string running(Game& g) {
+    auto* scene = g.runtime().director().getRunningScene();
+    return scene ? scene->getClassName() : std::string();
+}
+
+bool onMapOrTitle(Game& g) {
+    const std::string s = running(g);
+    return s == "Level_Screen" || s == "Zud_Main_Screen";
+}
+
+// Lift every finger, then press back every quarter second: within 2 s the map or the title runs
+// (during a fade the screen coming in is the running one).
+::testing::AssertionResult backReachesMapOrTitle(Game& g, RandomPlayer& player) {
+    player.release();
+    auto& d = g.driver();
+    const double start = d.now();
+    while (!onMapOrTitle(g) && d.now() - start < 2.0) {
+        d.back();
+        d.wait(0.25);
+    }
+    if (onMapOrTitle(g)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "still on " << running(g) << " 2 s after the back key";
+}
+
+// From the map or the title, a stop on the map opens its level.
+::testing::AssertionResult aStopOpensItsLevel(Game& g, int stop) {
+    auto& d = g.driver();
+    // Any fade under way ends and the screen's back-key second passes. A stop tapped just before
+    // may still open its level (2 s after the tap): that is the game working, so back out again.
+    for (int tries = 0; tries < 3; ++tries) {
+        d.wait(3.5);
+        if (onMapOrTitle(g)) break;
+        d.back();
+    }
+    if (running(g) == "Zud_Main_Screen") {
+        engine::Node* play = d.findByTag(104);
+        if (!play) return ::testing::AssertionFailure() << "the title has no play button";
+        engine::Vec2 p = d.canvasCentreOf(*play);
+        d.tap(p.x, p.y);
+        d.wait(1.5);
+    }
+    if (running(g) != "Level_Screen") return ::testing::AssertionFailure() << "the play button led to " << running(g);
+    d.wait(1.1);
+    engine::Node* icon = d.findByTag(Level_Screen::kStopTagBase + stop);
+    if (!icon) return ::testing::AssertionFailure() << "the map has no icon for stop " << stop;
+    engine::Vec2 p = d.canvasCentreOf(*icon);
+    d.tap(p.x, p.y);
+    d.wait(2.2);
+    if (running(g) != levelOfStop(stop))
+        return ::testing::AssertionFailure() << "stop " << stop << " opened " << running(g);
+    return ::testing::AssertionSuccess();
+}
+
+class RandomEvents : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(RandomEvents, TheBackKeyAlwaysLeadsHomeAndTheMapStillOpensItsLevels) {
+    const Screen& screen = GetParam();
+    const Range seeds = seedsFromEnvironment();
+    const int events = eventsFromEnvironment();
+    const int stops[] = {1, 3, 4, 5, 6, 7, 8, 9};
+    ScratchFolder dir;
+    uint64_t total = 0;
+    for (uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
+        SCOPED_TRACE(std::string(screen.name) + " seed " + std::to_string(seed));
+        Game game(dir / ("data-" + std::to_string(seed)), TIRIMO_ASSETS, seed);
+        ASSERT_TRUE(game.launched());
+        ASSERT_TRUE(screen.open(game));
+        RandomPlayer player(game.driver(), seed * 7919 + std::hash<std::string>()(screen.name));
+        for (int i = 0; i < events; ++i) player.act();
+        total += player.events();
+        ASSERT_TRUE(backReachesMapOrTitle(game, player));
+        ASSERT_TRUE(aStopOpensItsLevel(game, stops[seed % std::size(stops)]));
+    }
+    RecordProperty("events", std::to_string(total));
+    std::printf("%s: %llu random events over seeds %llu-%llu\n", screen.name, (unsigned long long)total,
+                (unsigned long long)seeds.first, (unsigned long long)seeds.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, RandomEvents, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
