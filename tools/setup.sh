@@ -21,6 +21,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool
   python3 python3-pil python3-cairo
+  python3-pocketsphinx pocketsphinx-en-us
   desktop-file-utils appstream dpkg-dev file
   openjdk-17-jdk-headless
 )

@@ -61,21 +61,22 @@ bool AudioEngine::loadSpeechList(const std::string& assetName) {
         log("no speech list \"%s\"; the music is not lowered under spoken prompts", assetName.c_str());
         return false;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("speech") || !doc["speech"].is_array()) {
-        log("speech list \"%s\" is not {\"speech\": [file names]}; the music is not lowered under spoken prompts",
-            assetName.c_str());
-        return false;
-    }
     std::set<std::string> names;
-    for (const auto& name : doc["speech"]) {
-        if (!name.is_string()) {
-            log("speech list \"%s\" holds a name that is not a string; the music is not lowered under spoken "
-                "prompts",
-                assetName.c_str());
+    size_t lineNo = 0;
+    for (size_t at = 0; at < text->size();) {
+        size_t end = text->find('\n', at);
+        if (end == std::string::npos) end = text->size();
+        std::string line = text->substr(at, end - at);
+        at = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (!FileUtils::isSafeRelativeName(line)) {
+            log("speech list \"%s\" line %zu is not a sound's name; the music is not lowered under spoken prompts",
+                assetName.c_str(), lineNo);
             return false;
         }
-        names.insert(name.get<std::string>());
+        names.insert(line);
     }
     speechFiles_ = std::move(names);
     return true;

@@ -16,7 +16,7 @@
 // Pausing and resuming single effects and preloading leave no trace event.
 //
 // Speech over music: while an effect that is a spoken prompt sounds (the asset generator lists
-// them in "speech_files.json" beside the sounds), the music the backend plays is ducked by
+// them in "speech_files.txt" beside the sounds), the music the backend plays is ducked by
 // MusicDucking and restored after it. The game's music volume, getBackgroundMusicVolume() and
 // the trace stay what the game asked for; only the volume handed to the backend is lowered.
 // Main thread only.
@@ -40,8 +40,9 @@ public:
     static std::unique_ptr<AudioEngine> createDefault(bool headless, Trace* trace = nullptr);
 
     // The asset that names the spoken prompts, written by the asset generator beside the sounds:
-    // {"speech": ["file name", ...]}, names exactly as the game plays them. createDefault reads it.
-    static constexpr const char* kSpeechListFile = "speech_files.json";
+    // one file name a line, exactly as the game plays it (inner spaces included); blank lines
+    // and lines starting with '#' are skipped. createDefault reads it.
+    static constexpr const char* kSpeechListFile = "speech_files.txt";
     // Reads the speech list from the assets folder; false (one log line, no ducking) when it is
     // missing or broken. A list read before is replaced, or emptied on failure.
     bool loadSpeechList(const std::string& assetName = kSpeechListFile);

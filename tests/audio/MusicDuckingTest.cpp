@@ -187,7 +187,7 @@ protected:
 };
 
 TEST_F(SpeechListTest, NamesAreReadExactlySpacesIncluded) {
-    write(R"({"speech": ["tap on the  passenger.mp3", "good .mp3"]})");
+    write("# spoken prompts\r\ntap on the  passenger.mp3\r\n\ngood .mp3");
     AudioEngine audio(std::make_unique<RecordingBackend>());
     ASSERT_TRUE(audio.loadSpeechList());
     EXPECT_TRUE(audio.isSpeech("tap on the  passenger.mp3"));
@@ -202,10 +202,8 @@ TEST_F(SpeechListTest, AMissingOrBrokenListCostsOneLineAndDucksNothing) {
         const char* text;  // null: no file
     } cases[] = {
         {"missing", nullptr},
-        {"not JSON", "{\"speech\": ["},
-        {"not an object", "[\"good .mp3\"]"},
-        {"no list", "{\"voice\": []}"},
-        {"a name that is a number", "{\"speech\": [\"good .mp3\", 7]}"},
+        {"a name that climbs out of the assets", "good .mp3\n../good .mp3\n"},
+        {"an absolute name", "/good .mp3\n"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(dir / AudioEngine::kSpeechListFile);

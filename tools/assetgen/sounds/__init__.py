@@ -1,15 +1,28 @@
 """Every sound of the game: spoken prompts, effects, the title music and the short songs.
 
 generate(assets_dir, inventory_dir) writes each file the scenes play into assets_dir under its
-exact name and lists them in inventory_dir/sounds.tsv (file, kind, seconds, data, recipe).
-Needs espeak-ng, sox and lame on the PATH.
+exact name, the list of spoken prompts beside them (SPEECH_LIST: the audio engine lowers the
+music while one plays), and lists the sounds in inventory_dir/sounds.tsv (file, kind, seconds,
+data, integrated loudness, recipe). Needs festival with festvox-us-slt-hts, sox, lame and
+ffmpeg on the PATH.
 """
 from concurrent.futures import ProcessPoolExecutor
 from pathlib import Path
 
 from . import build, catalogue
 
-INVENTORY_COLUMNS = ("file", "kind", "seconds", "data", "recipe")
+INVENTORY_COLUMNS = ("file", "kind", "seconds", "data", "lufs", "recipe")
+SPEECH_LIST = "speech_files.txt"
+
+
+def write_speech_list(entries, path):
+    """One prompt file name a line, as the audio engine reads it (AudioEngine::loadSpeechList)."""
+    names = sorted(e.file for e in entries if e.kind == "prompt")
+    for n in names:
+        if n != n.strip() or "\n" in n or n.startswith("#"):
+            raise ValueError("a prompt name the speech list cannot hold: " + repr(n))
+    head = "# The spoken prompts, one file name a line: the game lowers the music while one plays.\n"
+    Path(path).write_text(head + "".join(n + "\n" for n in names), encoding="utf-8")
 
 
 def _tsv_field(text):
@@ -41,11 +54,12 @@ def generate(assets_dir, inventory_dir, workers=None, only=None):
         results = dict((r[0], r) for r in pool.map(build.render_by_name, jobs))
     rows = []
     for e in entries:
-        _file, seconds, note = results[e.file]
+        _file, seconds, lufs, note = results[e.file]
         recipe = e.recipe if e.kind != "prompt" else f'says "{e.recipe}" ({note})'
         if e.loop:
             recipe += "; loops seamlessly"
-        rows.append((e.file, e.kind, f"{seconds:.2f}", e.data_format, recipe))
+        rows.append((e.file, e.kind, f"{seconds:.2f}", e.data_format, f"{lufs:.1f}", recipe))
+    write_speech_list(catalogue.entries(), assets_dir / SPEECH_LIST)
     if only is None:
         write_inventory(rows, inventory_dir / "sounds.tsv")
     return rows

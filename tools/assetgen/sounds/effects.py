@@ -1,8 +1,9 @@
 """Recipes for the game's sound effects: each makes a signal that fits its file name.
 
 A recipe is registered with the file name the game plays, a one-line description (it goes into
-the inventory), the peak level it is normalised to (quiet beds such as the shower sit lower so
-prompts stay clear over them), and whether the game loops it. Looped recipes return material
+the inventory), the peak level its signal is first normalised to, and whether the game loops
+it. The loudness a player hears is set afterwards, by kind, when the sound is mastered
+(loudness.py). Looped recipes return material
 already made seamless with dsp.make_loop.
 """
 import math

@@ -1,16 +1,23 @@
-"""Spoken prompts: the sentence a prompt's file name says, and espeak-ng to speak it.
+"""Spoken prompts: the sentence a prompt's file name says, and the voice that speaks it.
 
 The game names each prompt after what it says ("join the parts carefully .mp3"), with scene
 prefixes ("P8_", "zud_main_screen_") and the odd typo. A prompt says the cleaned sentence;
 a few need words the name only hints at ("good 1" is "Good one!").
+
+The voice is the HTS voice "slt" in festival (Debian's festvox-us-slt-hts), a clear, warm US
+English woman's voice. Of the Debian voices compared with a speech recogniser over all the
+prompts (open word error rate: espeak-ng en-us+f3 about 90 %, flite slt 30 %, festival HTS slt
+25 %), it was followed best. Each line is spoken at a child's pace: a first take at the voice's
+own rate is measured, and the line is spoken again slowed to PACE_WPM words a minute.
 """
 import re
 import subprocess
 
-VOICE = "en-us+f3"     # a clear female variant; friendlier than the default male voice
-SPEED = 140            # words per minute: slow enough for small children
-PITCH = 62             # a little above espeak's 50 for a friendly tone
-MAX_SPEED = 330        # beyond this espeak stops being understandable
+ENGINE = "festival"
+VOICE = "cmu_us_slt_arctic_hts"
+PACE_WPM = 150        # a child's pace
+MAX_PACE_WPM = 170    # no take is faster, except a line the game cuts (build.py says how)
+PITCH_SEMITONES = 1.5  # a touch above the voice's own pitch: friendlier for children
 
 PREFIXES = ("zud_main_screen_", "P8_", "P9_", "04_")
 
@@ -67,8 +74,16 @@ def sentence_for(file_name):
     return text + "!"
 
 
-def speak_to_wav(text, wav_path, speed=SPEED, pitch=PITCH, voice=VOICE):
-    """espeak-ng straight to a WAV file (22.05 kHz mono, espeak's own rate)."""
-    cmd = ["espeak-ng", "-v", voice, "-s", str(int(speed)), "-p", str(int(pitch)),
-           "-g", "1", "-w", str(wav_path), text]
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+def word_count(text):
+    return len(re.findall(r"[A-Za-z0-9']+", text.replace("-", " ")))
+
+
+def speak_to_wav(text, wav_path, rate=1.0, pitch=PITCH_SEMITONES, voice=VOICE):
+    """festival's text2wave straight to a WAV file (the voice's own 32 kHz, mono).
+
+    rate < 1 speaks slower (the HTS engine's speech rate); pitch shifts by semitones."""
+    params = f'(set! hts_engine_params (append hts_engine_params \'(("-r" {rate:.4f}) ("-fm" {pitch:.2f}))))'
+    cmd = ["text2wave", "-eval", f"(voice_{voice})", "-eval", params, "-o", str(wav_path)]
+    res = subprocess.run(cmd, input=text.encode("utf-8"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if res.returncode != 0:
+        raise RuntimeError(f"text2wave failed on {text!r}: {res.stderr.decode(errors='replace').strip()}")

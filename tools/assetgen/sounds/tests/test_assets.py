@@ -1,10 +1,12 @@
 """Checks the shipped sound files as the game will meet them: decoded by SDL2_mixer."""
 import csv
+import math
 import os
 import unittest
 from pathlib import Path
 
-from sounds import catalogue
+import sounds
+from sounds import catalogue, loudness
 from sounds.tests.mixer import RATE, mixer
 
 HERE = Path(__file__).resolve().parent
@@ -39,7 +41,8 @@ class ShippedSoundsTest(unittest.TestCase):
                 samples = self.decoded[e.file]
                 self.assertIsInstance(samples, list, samples)
                 self.assertGreater(len(samples), RATE * 0.05)
-                self.assertGreater(max(abs(v) for v in samples), 0.1)
+                # The quietest kind, the music, is mastered to -37 LUFS: its peaks reach about -23 dBFS.
+                self.assertGreater(max(abs(v) for v in samples), 0.05)
 
     def test_timed_sounds_fit_before_the_game_cuts_them(self):
         for e in self.entries:
@@ -91,6 +94,30 @@ class ShippedSoundsTest(unittest.TestCase):
             with self.subTest(file=r["file"]):
                 self.assertTrue(r["recipe"])
                 self.assertGreater(float(r["seconds"]), 0)
+
+    def test_every_kind_is_mastered_to_its_loudness(self):
+        # Measured by the generator on the encoded files (ffmpeg's EBU R128 meter).
+        for r in inventory_rows():
+            with self.subTest(file=r["file"]):
+                self.assertAlmostEqual(float(r["lufs"]), loudness.TARGETS[r["kind"]], delta=3.0)
+
+    def test_prompts_are_the_loudest_kind_in_a_level(self):
+        # Effects play at 0.3 in a level and the music at 1.0: a prompt must stay 10 dB clear
+        # of the music even before the engine ducks it.
+        rows = inventory_rows()
+        quietest_prompt = min(float(r["lufs"]) for r in rows if r["kind"] == "prompt")
+        music = max(float(r["lufs"]) for r in rows if r["kind"] == "music")
+        self.assertGreaterEqual(quietest_prompt + 20 * math.log10(0.3) - music, 10.0)
+
+    def test_nothing_clips_once_decoded(self):
+        for e in self.entries:
+            with self.subTest(file=e.file):
+                self.assertLess(max(abs(v) for v in self.decoded[e.file]), 0.999)
+
+    def test_the_speech_list_names_exactly_the_prompts(self):
+        lines = (ASSETS / sounds.SPEECH_LIST).read_text(encoding="utf-8").split("\n")
+        listed = {l for l in lines if l and not l.startswith("#")}
+        self.assertEqual(listed, {e.file for e in self.entries if e.kind == "prompt"})
 
     def test_all_sounds_together_stay_small(self):
         total = sum((ASSETS / e.file).stat().st_size for e in self.entries)
