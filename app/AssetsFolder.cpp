@@ -33,9 +33,12 @@ std::variant<fs::path, std::string> findAssetsFolder(const AssetsSearch& search)
     if (!search.executableDir.empty()) {
         fs::path installed = (search.executableDir / kInstalledAssets).lexically_normal();
         if (isFolder(installed)) return installed;
-        if (sameFolder(search.executableDir, search.buildDir) && isFolder(search.sourceAssets))
-            return search.sourceAssets;
-        return "no asset folder: looked in " + installed.string() + "; pass --assets DIR";
+        std::string looked = installed.string();
+        if (sameFolder(search.executableDir, search.buildDir)) {
+            if (isFolder(search.sourceAssets)) return search.sourceAssets;
+            looked += " and " + search.sourceAssets.string();
+        }
+        return "no asset folder: looked in " + looked + "; pass --assets DIR";
     }
     return std::string("no asset folder: cannot tell where the program is; pass --assets DIR");
 }

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "Classes/shell/AppDelegate.h"
+#include "GameBench.h"
 #include "Classes/shell/SceneFlow.h"
 #include "engine/core/RenderQueue.h"
 #include "engine/runtime/GlFrameRenderer.h"
@@ -27,11 +28,7 @@ void BM_LevelMapFrame(benchmark::State& state) {
     const auto dataDir = std::filesystem::temp_directory_path() / "tirimo-bench-level-map";
     std::filesystem::remove_all(dataDir);
     {
-        RuntimeOptions o;
-        o.dataDir = dataDir;
-        o.assetsDir = TIRIMO_ASSETS;
-        o.logToStderr = false;
-        Runtime rt(o);
+        Runtime rt(gameBenchOptions(dataDir));
         rt.attachHeadlessRenderer();
         auto* renderer = dynamic_cast<GlFrameRenderer*>(rt.renderer());
         AppDelegate app;

@@ -37,9 +37,18 @@ public:
 
     // Decodes on first use; empty when the file cannot be decoded (logged once).
     const PixelData& pixels();
-    // Drops decoded pixels once the renderer holds a GPU copy.
-    void releasePixels() { pixels_ = PixelData{}; decoded_ = false; }
+    // Drops decoded pixels once the renderer holds a GPU copy. Only a picture that came from a
+    // file may let them go (pixels() decodes the file again if another renderer asks); a
+    // picture made in memory keeps them, as the only copy a new GL context could be given.
+    bool canReleasePixels() const { return !path_.empty() && !gpuOnly_; }
+    void releasePixels() {
+        if (!canReleasePixels()) return;
+        pixels_ = PixelData{};
+        decoded_ = false;
+    }
     void replacePixels(PixelData pixels);
+    // Bytes of decoded pixels held in memory right now (0 once released).
+    size_t cpuBytes() const { return pixels_.rgba.capacity(); }
 
     // Bumped whenever the pixels change, so a renderer knows to upload again.
     uint64_t version() const { return version_; }

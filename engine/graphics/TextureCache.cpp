@@ -38,6 +38,21 @@ std::shared_ptr<Texture2D> TextureCache::find(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
+TextureCache::Stats TextureCache::stats() const {
+    Stats s;
+    for (const auto& [name, t] : textures_) {
+        ++s.pictures;
+        if (t.use_count() > 1) ++s.inUse;
+        s.cpuBytes += t->cpuBytes();
+        s.pixelBytes += size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4;
+    }
+    return s;
+}
+
+size_t TextureCache::removeUnusedTextures() {
+    return size_t(std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; }));
+}
+
 void TextureCache::removeAllTextures() {
     textures_.clear();
     missing_.clear();

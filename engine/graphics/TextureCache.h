@@ -1,6 +1,10 @@
 #pragma once
 // Pictures by file name, each loaded once. A missing picture logs one line naming the file
 // and yields null (the sprite shows nothing, size 0); it is not retried every frame.
+//
+// The cache holds a picture only while it may be wanted again soon: the runtime drops what no
+// node holds once a scene has gone (removeUnusedTextures), so memory follows the scene on
+// screen instead of every scene ever shown.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,7 +25,18 @@ public:
     std::shared_ptr<Texture2D> find(const std::string& name) const;
     // Forgets every picture; nodes keep theirs alive, so nothing on screen changes.
     void removeAllTextures();
+    // Forgets the pictures no node holds any more (called when a scene has gone), keeping the
+    // names of missing pictures so they still log only once. Returns how many were dropped.
+    size_t removeUnusedTextures();
     size_t size() const { return textures_.size(); }
+
+    // What the cache holds, for the memory figures: pictures, those some node still holds,
+    // decoded bytes kept in memory and the bytes the pictures take once decoded.
+    struct Stats {
+        size_t pictures = 0, inUse = 0;
+        size_t cpuBytes = 0, pixelBytes = 0;
+    };
+    Stats stats() const;
 
 private:
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;

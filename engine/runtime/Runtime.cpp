@@ -72,6 +72,16 @@ void Runtime::attachHeadlessRenderer() {
 void Runtime::step() {
     director_->step();
     audio_->update(Director::kStep);
+    forgetPicturesOfGoneScenes();
+}
+
+void Runtime::forgetPicturesOfGoneScenes() {
+    // A scene has gone once a new one runs alone (its transition over): what no node holds now
+    // belonged to the scene that left.
+    const Scene* running = director_->getRunningScene();
+    if (director_->isInTransition() || running == settledScene_) return;
+    settledScene_ = running;
+    TextureCache::instance().removeUnusedTextures();
 }
 
 void Runtime::renderNow() {

@@ -62,7 +62,8 @@ public:
     bool launch(Application& app);
     Application* application() { return app_; }
 
-    // One fixed step: posted input, scheduler, actions, scene replacement, audio bookkeeping.
+    // One fixed step: posted input, scheduler, actions, scene replacement, audio bookkeeping;
+    // once a scene has gone, the texture cache forgets the pictures only it used.
     void step();
     // Steps until `seconds` more game time has passed (rounded to whole steps).
     void advance(double seconds);
@@ -83,6 +84,8 @@ public:
     bool screenshot(const std::filesystem::path& file);
 
 private:
+    void forgetPicturesOfGoneScenes();
+
     RuntimeOptions options_;
     Trace trace_;
     std::unique_ptr<Director> director_;
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     Application* app_ = nullptr;
     ServiceSet previous_;
+    const Scene* settledScene_ = nullptr;  // the scene last seen running alone
 };
 
 }  // namespace engine

@@ -11,7 +11,8 @@
 //  - framebuffer objects with an RGBA texture attachment for render targets (no depth or
 //    stencil); glReadPixels for screenshots and target read-back.
 //  - RGBA/UNSIGNED_BYTE textures, linear filtering, clamp to edge (no mipmaps, so pictures of
-//    any size work without the NPOT extension).
+//    any size work without the NPOT extension). Once a picture from a file is uploaded its CPU
+//    copy is freed: nothing reads a picture's pixels back but the upload itself.
 //
 // Blend modes: any pair of BlendFactor values, including the three named ones: normal alpha
 // (src alpha, one minus src alpha), additive (src alpha, one) and the brush's eraser (zero,
@@ -358,6 +359,9 @@ uint32_t GlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture, bool&
     slot.owner = id_;
     slot.version = texture->version();
     slot.handle = name;
+    // The GPU copy is the one drawn from now on; a picture from a file frees its CPU copy (a
+    // picture made in memory keeps it, see Texture2D::releasePixels).
+    if (name) texture->releasePixels();
     return name;
 }
 
