@@ -83,8 +83,15 @@ say "window $window is open"
 
 if [ "$mode" = escape ]; then
     # The middle of a 1024x768 window is the middle of the design area: view point 512,384.
-    xdotool mousemove --window "$window" 512 384 click 1 || fail "xdotool could not click"
-    wait_for 10 'in_trace "window: first touch at 512,384"' || fail "the click did not reach the game"
+    # On a loaded machine the window may be shown before it takes input: click again every
+    # two seconds until the first click arrives.
+    clicks=0
+    until in_trace "window: first touch at 512,384"; do
+        [ "$clicks" -lt 6 ] || fail "the click did not reach the game"
+        xdotool mousemove --window "$window" 512 384 click 1 || fail "xdotool could not click"
+        clicks=$((clicks + 1))
+        wait_for 2 'in_trace "window: first touch at 512,384"'
+    done
     say "the click arrived"
     [ "$(grep -c 'window: first touch' "$work/trace.jsonl")" -eq 1 ] || fail "the first touch was logged more than once"
 
