@@ -61,6 +61,23 @@ TEST_F(JniHostTest, EveryOperationReachesItsStaticMethodWithItsArguments) {
     EXPECT_EQ(jniLog(), Calls{});
 }
 
+TEST_F(JniHostTest, CallsLeaveNoLocalReferenceBehind) {
+    // The VM's checks warn once a frame holds more local references than it asked room for;
+    // every call makes a string, an answer or a lookup reference that must go again.
+    JniHost host;
+    JNIEnv* env = javaside::env();
+    ASSERT_EQ(env->PushLocalFrame(4), JNI_OK);
+    for (int i = 0; i < 50; ++i) {
+        host.hideMore();
+        host.getInstance();
+        host.callMultilang(std::to_string(i));
+        host.saveImageAndShare("Image_Save.png");
+        host.multitouch(i % 2 == 0);
+    }
+    env->PopLocalFrame(nullptr);
+    EXPECT_EQ(javaside::takeCalls().size(), 250u);
+}
+
 TEST_F(JniHostTest, TheBridgeSendsTheLanguageAsDecimalTextAndTheShareWithThePicturesName) {
     JniHost host;
     demoClass::setHost(&host);
