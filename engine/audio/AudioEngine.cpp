@@ -9,23 +9,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/DeviceBackend.h"
 #include "engine/audio/RecordingBackend.h"
-#include "engine/audio/SdlMixerBackend.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberText.h"
 #include "engine/platform/Trace.h"
 
 namespace engine {
 namespace {
 
 // A volume as the trace reader expects it: 0.3f is written 0.3, not 0.30000001192092896.
-double traceNumber(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v);
-    if (ec != std::errc()) return v;
-    *end = '\0';
-    return std::strtod(buf, nullptr);
-}
+double traceNumber(float v) { return std::strtod(shortestFloatText(v).c_str(), nullptr); }
 
 std::optional<float> clampedVolume(float v, const char* call) {
     if (std::isnan(v)) {
@@ -44,7 +39,7 @@ std::unique_ptr<AudioEngine> AudioEngine::createDefault(bool headless, Trace* tr
     std::unique_ptr<AudioBackend> backend;
     if (!headless) {
         std::string whyNot;
-        backend = SdlMixerBackend::open(&whyNot);
+        backend = openDeviceBackend(&whyNot);
         if (!backend) log("no audio device (%s); sounds are recorded, not played", whyNot.c_str());
     }
     auto engine = std::make_unique<AudioEngine>(std::move(backend), trace);  // null: recording

@@ -35,8 +35,9 @@ class AudioEngine {
 public:
     explicit AudioEngine(std::unique_ptr<AudioBackend> backend, Trace* trace = nullptr);
 
-    // The SDL2_mixer backend when a device opens (never when headless), else the recording
-    // backend, with one log line saying why there is no sound.
+    // The platform's device backend (SDL2_mixer, or Web Audio in a browser) when a device opens
+    // (never when headless), else the recording backend, with one log line saying why there is no
+    // sound.
     static std::unique_ptr<AudioEngine> createDefault(bool headless, Trace* trace = nullptr);
 
     // The asset that names the spoken prompts, written by the asset generator beside the sounds:

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include <pugixml.hpp>
-
+#include "engine/content/PlistXml.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
@@ -59,45 +58,30 @@ public:
     PlistReader(std::map<std::string, PlistValue>& values) : values_(values) {}
 
     void read(std::string_view text) {
-        pugi::xml_document doc;
-        // No DOCTYPE processing and no entity expansion beyond the five XML ones.
-        pugi::xml_parse_result ok = doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_doctype);
-        if (!ok) throw Reject{std::string("not valid XML (") + ok.description() + ")"};
-        pugi::xml_node dict = doc.child("plist").child("dict");
-        if (!dict) dict = doc.child("dict");
-        if (!dict) throw Reject{"no <plist><dict> at the top"};
-        // Settings are flat; nesting deeper than a few levels is not a particle file.
-        struct DepthCheck : pugi::xml_tree_walker {
-            int deepest = 0;
-            bool for_each(pugi::xml_node&) override {
-                deepest = std::max(deepest, depth());
-                return deepest <= kMaxDepth;
-            }
-        } walker;
-        dict.traverse(walker);
-        if (walker.deepest > kMaxDepth) throw Reject{"nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+        std::string why;
+        std::optional<std::vector<PlistElement>> elements = readPlistDict(text, why);
+        if (!elements) throw Reject{why};
         std::string key;
         bool haveKey = false;
-        for (pugi::xml_node n : dict.children()) {
-            if (n.type() != pugi::node_element) continue;
-            std::string_view tag = n.name();
+        for (const PlistElement& n : *elements) {
+            const std::string& tag = n.tag;
             if (tag == "key") {
-                key = n.child_value();
+                key = n.text;
                 haveKey = true;
                 continue;
             }
-            if (!haveKey) throw Reject{"a <" + std::string(tag) + "> has no <key> before it"};
+            if (!haveKey) throw Reject{"a <" + tag + "> has no <key> before it"};
             haveKey = false;
             PlistValue v;
             if (tag == "real" || tag == "integer") {
                 v.kind = PlistValue::Kind::Number;
-                v.number = parseNumber(key, n.child_value());
+                v.number = parseNumber(key, n.text.c_str());
             } else if (tag == "true" || tag == "false") {
                 v.kind = PlistValue::Kind::Number;
                 v.number = tag == "true" ? 1 : 0;
             } else if (tag == "string") {
                 v.kind = PlistValue::Kind::String;
-                v.text = n.child_value();
+                v.text = n.text;
             }
             values_[key] = std::move(v);
         }
@@ -113,7 +97,6 @@ public:
     }
 
 private:
-    static constexpr int kMaxDepth = 16;
     std::map<std::string, PlistValue>& values_;
 };
 

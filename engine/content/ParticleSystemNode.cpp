@@ -1,7 +1,5 @@
 #include "engine/content/ParticleSystemNode.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/RenderQueue.h"
+#include "engine/graphics/ImageDecoder.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/platform/FileUtils.h"
@@ -37,25 +36,9 @@ std::map<std::string, LoadedFile>& fileCache() {
 }
 
 std::shared_ptr<Texture2D> decodeEmbedded(const std::vector<uint8_t>& bytes, const std::string& name) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw) return nullptr;
-    SDL_Surface* raw = IMG_Load_RW(rw, 1);
-    if (!raw) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(raw);
-    if (!rgba) return nullptr;
-    PixelData data;
-    data.width = rgba->w;
-    data.height = rgba->h;
-    data.rgba.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        std::copy(row, row + size_t(rgba->w) * 4, data.rgba.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return Texture2D::fromPixels(name, std::move(data));
+    std::optional<PixelData> data = decodeImage(bytes);
+    if (!data) return nullptr;
+    return Texture2D::fromPixels(name, std::move(*data));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "engine/graphics/FontCache.h"
 
-#include <SDL_ttf.h>
-
 #include <filesystem>
 
 #include "engine/platform/FileUtils.h"
@@ -22,16 +20,17 @@ FontCache& FontCache::instance() {
 }
 
 FontCache::FontCache() : fallback_(kSystemFallback) {
-    if (TTF_WasInit() || TTF_Init() == 0) {
+    std::string why;
+    if (startFontLibrary(&why)) {
         ttfReady_ = true;
     } else {
-        log("cannot start the font library: %s; labels show no text", TTF_GetError());
+        log("cannot start the font library: %s; labels show no text", why.c_str());
     }
 }
 
 FontCache::~FontCache() {
     clear();
-    if (ttfReady_) TTF_Quit();
+    if (ttfReady_) stopFontLibrary();
 }
 
 void FontCache::setFallbackFont(std::string path) {
@@ -40,8 +39,6 @@ void FontCache::setFallbackFont(std::string path) {
 }
 
 void FontCache::clear() {
-    for (auto& [key, f] : fonts_)
-        if (f) TTF_CloseFont(f);
     fonts_.clear();
     files_.clear();
     reported_.clear();
@@ -64,23 +61,24 @@ std::string FontCache::fileFor(const std::string& name) {
     return file;
 }
 
-TTF_Font* FontCache::open(const std::string& file, int pointSize) {
+const Font* FontCache::open(const std::string& file, int pointSize, std::string* why) {
     auto key = std::make_pair(file, pointSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pointSize);
-    fonts_[key] = f;
-    return f;
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+    auto& slot = fonts_[key];
+    slot = openFont(file, pointSize, why);
+    return slot.get();
 }
 
-TTF_Font* FontCache::font(const std::string& name, int pointSize) {
+const Font* FontCache::font(const std::string& name, int pointSize) {
     if (!ttfReady_ || pointSize <= 0) return nullptr;
     std::string file = fileFor(name);
     if (file.empty()) return nullptr;
-    TTF_Font* f = open(file, pointSize);
+    std::string why;
+    const Font* f = open(file, pointSize, &why);
     if (!f && file != fallback_ && !fallback_.empty() && std::filesystem::exists(fallback_)) {
         // The game's file exists but is broken: the fallback stands in for it.
         if (reported_.insert(name).second)
-            log("unreadable font \"%s\" (%s): %s; using %s instead", name.c_str(), file.c_str(), TTF_GetError(),
+            log("unreadable font \"%s\" (%s): %s; using %s instead", name.c_str(), file.c_str(), why.c_str(),
                 std::filesystem::path(fallback_).stem().string().c_str());
         f = open(fallback_, pointSize);
     }

@@ -5,11 +5,12 @@
 // with one log line per name; when no font at all can be opened it yields null, again with one
 // log line per name, and labels then estimate their size and draw nothing.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 
-typedef struct _TTF_Font TTF_Font;
+#include "engine/graphics/Font.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ public:
     ~FontCache();
 
     // The font for `name` at `pointSize`, or null (logged once per name).
-    TTF_Font* font(const std::string& name, int pointSize);
+    const Font* font(const std::string& name, int pointSize);
 
     // The file tried when a game font is missing; "" disables the fallback.
     void setFallbackFont(std::string path);
@@ -32,11 +33,12 @@ private:
     FontCache();
     // The file to open for a name: the asset, else the fallback, else "".
     std::string fileFor(const std::string& name);
-    TTF_Font* open(const std::string& file, int pointSize);
+    // The font, or null with `why` the first time the file fails at that size.
+    const Font* open(const std::string& file, int pointSize, std::string* why = nullptr);
 
     bool ttfReady_ = false;
     std::string fallback_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // null entries: failed to open
+    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;  // null entries: failed to open
     std::map<std::string, std::string> files_;                // name → file chosen
     std::set<std::string> reported_;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/graphics/ImageEncoder.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -31,23 +32,12 @@ bool savePixels(const PixelData& pixels, const std::filesystem::path& path, Imag
             pixels.width, pixels.height, pixels.rgba.size());
         return false;
     }
-    // PixelData keeps the bytes R, G, B, A in memory order: SDL calls that ABGR8888 on a
-    // little-endian machine and RGBA32 everywhere.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width,
-                                                              pixels.height, 32, pixels.width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        log("cannot save picture \"%s\": %s", path.string().c_str(), SDL_GetError());
-        return false;
-    }
     std::filesystem::path temp = path;
     temp += ".saving";
-    int rc = format == ImageFormat::Jpeg ? IMG_SaveJPG(surface, temp.c_str(), std::clamp(quality, 1, 100))
-                                         : IMG_SavePNG(surface, temp.c_str());
-    SDL_FreeSurface(surface);
+    std::string why;
     std::error_code ec;
-    if (rc != 0) {
-        log("cannot save picture \"%s\" as %s: %s", path.string().c_str(), kind, IMG_GetError());
+    if (!encodeImageFile(pixels, temp, format, std::clamp(quality, 1, 100), why)) {
+        log("cannot save picture \"%s\" as %s: %s", path.string().c_str(), kind, why.c_str());
         std::filesystem::remove(temp, ec);
         return false;
     }

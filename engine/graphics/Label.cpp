@@ -1,8 +1,5 @@
 #include "engine/graphics/Label.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -99,9 +96,8 @@ void Label::setVerticalAlignment(TextVAlignment a) {
 
 float Label::lineWidth(const std::string& line) const {
     if (!font_) return float(utf8Length(line)) * fontSize_ * kEstimatedAdvance;
-    int w = 0, h = 0;
-    if (line.empty() || TTF_SizeUTF8(font_, line.c_str(), &w, &h) != 0) return 0;
-    return float(w);
+    if (line.empty()) return 0;
+    return float(font_->lineWidth(line).value_or(0));
 }
 
 void Label::wrapParagraph(const std::string& paragraph, float maxWidth) {
@@ -136,14 +132,13 @@ int Label::fittingFontSize(int size) const {
     if (dimensions_.width <= 0 || !font_) return size;
     const int smallest = std::max(1, int(std::ceil(float(size) * kSmallestShrink)));
     for (int s = size; s >= smallest; --s) {
-        TTF_Font* font = FontCache::instance().font(fontName_, s);
+        const Font* font = FontCache::instance().font(fontName_, s);
         if (!font) return size;
         bool fits = true;
         for (const std::string& paragraph : split(text_, '\n'))
             for (const std::string& word : split(paragraph, ' ')) {
-                int w = 0, h = 0;
-                if (!word.empty() && TTF_SizeUTF8(font, word.c_str(), &w, &h) == 0 && float(w) > dimensions_.width)
-                    fits = false;
+                if (word.empty()) continue;
+                if (auto w = font->lineWidth(word); w && float(*w) > dimensions_.width) fits = false;
             }
         if (fits) return s;
     }
@@ -154,7 +149,7 @@ void Label::relayout() {
     const int asked = int(std::lround(fontSize_));
     font_ = FontCache::instance().font(fontName_, asked);
     if (int fitting = fittingFontSize(asked); fitting != asked) font_ = FontCache::instance().font(fontName_, fitting);
-    lineHeight_ = font_ ? float(TTF_FontLineSkip(font_)) : fontSize_;
+    lineHeight_ = font_ ? float(font_->lineSkip()) : fontSize_;
     lines_.clear();
     for (const std::string& paragraph : split(text_, '\n')) {
         if (dimensions_.width > 0) {
@@ -193,35 +188,29 @@ void Label::renderText() {
     if (vAlign_ == TextVAlignment::Center) top = (float(h) - blockHeight) * 0.5f;
     if (vAlign_ == TextVAlignment::Bottom) top = float(h) - blockHeight;
 
-    const SDL_Color white{255, 255, 255, 255};
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].empty()) continue;
-        SDL_Surface* raw = TTF_RenderUTF8_Blended(font_, lines_[i].c_str(), white);
-        if (!raw) {
-            log("label \"%.40s\": cannot render a line: %s", text_.c_str(), TTF_GetError());
+        std::string why;
+        std::optional<PixelData> line = font_->renderLine(lines_[i], &why);
+        if (!line) {
+            log("label \"%.40s\": cannot render a line: %s", text_.c_str(), why.c_str());
             continue;
         }
-        SDL_Surface* line = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(raw);
-        if (!line) continue;
         int x0 = 0;
-        if (hAlign_ == TextHAlignment::Center) x0 = (w - line->w) / 2;
-        if (hAlign_ == TextHAlignment::Right) x0 = w - line->w;
+        if (hAlign_ == TextHAlignment::Center) x0 = (w - line->width) / 2;
+        if (hAlign_ == TextHAlignment::Right) x0 = w - line->width;
         const int y0 = int(std::lround(top + lineHeight_ * float(i)));
-        SDL_LockSurface(line);
-        for (int y = 0; y < line->h; ++y) {
+        for (int y = 0; y < line->height; ++y) {
             const int ty = y0 + y;
             if (ty < 0 || ty >= h) continue;
-            const auto* src = static_cast<const uint8_t*>(line->pixels) + size_t(y) * size_t(line->pitch);
-            for (int x = 0; x < line->w; ++x) {
+            const uint8_t* src = line->rgba.data() + size_t(y) * size_t(line->width) * 4;
+            for (int x = 0; x < line->width; ++x) {
                 const int tx = x0 + x;
                 if (tx < 0 || tx >= w) continue;
                 uint8_t* dst = &pixels.rgba[(size_t(ty) * size_t(w) + size_t(tx)) * 4];
                 if (src[x * 4 + 3] > dst[3]) std::copy(src + x * 4, src + x * 4 + 4, dst);
             }
         }
-        SDL_UnlockSurface(line);
-        SDL_FreeSurface(line);
     }
     if (texture_) {
         texture_->replacePixels(std::move(pixels));

@@ -14,9 +14,10 @@
 #include "engine/core/RenderQueue.h"
 #include "engine/graphics/Texture2D.h"
 
-typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
+
+class Font;
 
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
@@ -67,7 +68,7 @@ private:
     TextHAlignment hAlign_ = TextHAlignment::Center;
     TextVAlignment vAlign_ = TextVAlignment::Top;
 
-    TTF_Font* font_ = nullptr;
+    const Font* font_ = nullptr;
     std::vector<std::string> lines_;
     float lineHeight_ = 0;
     std::shared_ptr<Texture2D> texture_;

@@ -1,10 +1,9 @@
 #include "engine/graphics/Texture2D.h"
 
-#include <SDL_image.h>
-
 #include <array>
 #include <fstream>
 
+#include "engine/graphics/ImageDecoder.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -106,30 +105,14 @@ void Texture2D::replacePixels(PixelData pixels) {
 
 const PixelData& Texture2D::pixels() {
     if (decoded_ || decodeFailed_ || path_.empty()) return pixels_;
-    SDL_Surface* raw = IMG_Load(path_.string().c_str());
-    if (!raw) {
+    std::string why;
+    std::optional<PixelData> decoded = decodeImageFile(path_, &why);
+    if (!decoded) {
         decodeFailed_ = true;
-        log("cannot decode picture \"%s\": %s", name_.c_str(), IMG_GetError());
+        log("cannot decode picture \"%s\": %s", name_.c_str(), why.c_str());
         return pixels_;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(raw);
-    if (!rgba) {
-        decodeFailed_ = true;
-        log("cannot convert picture \"%s\": %s", name_.c_str(), SDL_GetError());
-        return pixels_;
-    }
-    PixelData data;
-    data.width = rgba->w;
-    data.height = rgba->h;
-    data.rgba.resize(size_t(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
-        std::copy(row, row + size_t(rgba->w) * 4, data.rgba.begin() + size_t(y) * rgba->w * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    PixelData& data = *decoded;
     if (width_ && (data.width != width_ || data.height != height_))
         log("picture \"%s\" header size differs from its pixels", name_.c_str());
     width_ = data.width;

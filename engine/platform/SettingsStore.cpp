@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberText.h"
 #include "engine/platform/Trace.h"
 
 namespace engine {
@@ -43,9 +44,7 @@ std::string lowered(std::string s) {
 std::string floatText(float v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+    return shortestFloatText(v);
 }
 
 // A float as the JSON number a reader expects: 0.3f is written 0.3.
@@ -62,10 +61,7 @@ std::optional<double> parseNumber(const std::string& text) {
     if (t == "-inf") return -std::numeric_limits<double>::infinity();
     const char* first = t.data();
     if (*first == '+') ++first;
-    double d = 0;
-    auto [end, ec] = std::from_chars(first, t.data() + t.size(), d);
-    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    return d;
+    return readDecimal(std::string_view(first, size_t(t.data() + t.size() - first)));
 }
 
 std::optional<int> toInt(double d) {

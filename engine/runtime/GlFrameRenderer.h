@@ -21,6 +21,11 @@ public:
     // Null (logged once) when no GL context can be had.
     static std::unique_ptr<GlFrameRenderer> createHeadless(int width, int height);
     static std::unique_ptr<GlFrameRenderer> createForWindow(SDL_Window* window);
+#ifdef __EMSCRIPTEN__
+    // The web build: WebGL on the page's canvas (a CSS selector), its drawing buffer of the size
+    // given (web/GlFrameRendererWeb.cpp).
+    static std::unique_ptr<GlFrameRenderer> createForCanvas(const char* selector, int width, int height);
+#endif
     ~GlFrameRenderer() override;
 
     void renderFrame(Director& director) override;

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/platform/NumberText.h"
+
 namespace engine {
 namespace {
 
@@ -21,10 +23,10 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 bool parseNumber(const std::string& word, double& out) {
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    std::optional<double> d = readDecimal(word);
+    if (!d || !std::isfinite(*d)) return false;
+    out = *d;
+    return true;
 }
 
 struct Parser {

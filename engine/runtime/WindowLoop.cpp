@@ -11,6 +11,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/GlFrameRenderer.h"
 #include "engine/runtime/MessageOverlay.h"
+#include "engine/runtime/ShowAll.h"
 
 namespace engine {
 namespace {
@@ -40,15 +41,6 @@ public:
 private:
     struct sigaction oldInt_ {}, oldTerm_ {};
 };
-
-// Window point (pixels, origin top-left) → view point (design units, y down), show-all.
-Vec2 windowToView(Vec2 p, Size window, Size design) {
-    float scale = std::min(window.width / design.width, window.height / design.height);
-    if (scale <= 0) return p;
-    float ox = (window.width - design.width * scale) * 0.5f;
-    float oy = (window.height - design.height * scale) * 0.5f;
-    return {(p.x - ox) / scale, (p.y - oy) / scale};
-}
 
 class WindowSession {
 public:
@@ -109,13 +101,13 @@ private:
     Vec2 view(float x, float y) const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        return windowToView({x, y}, {float(w), float(h)}, rt_.director().getWinSize());
+        return surfaceToView({x, y}, {float(w), float(h)}, rt_.director().getWinSize());
     }
 
     void finger(const SDL_TouchFingerEvent& f, uint32_t type) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        Vec2 p = windowToView({f.x * float(w), f.y * float(h)}, {float(w), float(h)}, rt_.director().getWinSize());
+        Vec2 p = surfaceToView({f.x * float(w), f.y * float(h)}, {float(w), float(h)}, rt_.director().getWinSize());
         if (type == SDL_FINGERDOWN) {
             if (pressDismissesMessage()) return;
             int id = 1;  // finger 0 is the mouse

@@ -12,7 +12,15 @@
 // 22.3 and SDL 2.26 it works without further environment; set SDL_VIDEODRIVER or EGL_PLATFORM
 // yourself only to override it. Needs the Debian packages libegl1, libegl-mesa0, libgles2 and
 // libgl1-mesa-dri at run time (libegl-dev and libgles-dev to build).
+//
+// In the web build (web/GlContextWeb.cpp) the context is WebGL 1 on the page's canvas, made with
+// createForCanvas; there is no SDL and no headless context.
+#ifdef __EMSCRIPTEN__
+struct SDL_Window;
+typedef void* SDL_GLContext;
+#else
 #include <SDL.h>
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +36,11 @@ public:
     static std::unique_ptr<GlContext> createForWindow(SDL_Window* window);
     // A context with no visible window, drawing into a width × height framebuffer object.
     static std::unique_ptr<GlContext> createHeadless(int width, int height);
+#ifdef __EMSCRIPTEN__
+    // WebGL 1 on the canvas `selector` names ("#canvas"), its drawing buffer width × height,
+    // kept after presenting so a frame can be read back.
+    static std::unique_ptr<GlContext> createForCanvas(const char* selector, int width, int height);
+#endif
 
     ~GlContext();
     GlContext(const GlContext&) = delete;
@@ -57,6 +70,8 @@ private:
     // The context that was current before a creation that then failed.
     SDL_Window* priorWindow_ = nullptr;
     SDL_GLContext prior_ = nullptr;
+    // The WebGL context's handle in the web build (0 elsewhere).
+    intptr_t webContext_ = 0;
 };
 
 }  // namespace engine

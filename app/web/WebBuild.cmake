@@ -1,0 +1,90 @@
+# The web edition: the engine and the game compiled to WebAssembly by emscripten, drawn with
+# WebGL 1 through the same GLES2 renderer, with the web backends that stand where the desktop
+# uses SDL (each engine folder's web/ subfolder) and the assets packed by emscripten's file
+# packager. Configure it in a build folder of its own:
+#
+#   emcmake cmake -S . -B build-web -G Ninja && cmake --build build-web
+#
+# The site (index.html at the top, the program, its data package) is written to
+# build-web/site, ready for any static web server. tools/setup.sh web does all of it.
+set(TIRIMO_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+set(TIRIMO_WEB_HEADERS /usr/include CACHE PATH
+    "Where the header-only Debian libraries the web build borrows (nlohmann, stb, rapidxml) are")
+
+# Only those libraries' folders are seen, not the rest of the host's headers.
+set(web_include ${CMAKE_BINARY_DIR}/borrowed-include)
+file(MAKE_DIRECTORY ${web_include})
+foreach(dir nlohmann stb rapidxml)
+  if(NOT EXISTS ${TIRIMO_WEB_HEADERS}/${dir})
+    message(FATAL_ERROR "the web build needs ${TIRIMO_WEB_HEADERS}/${dir} (tools/setup.sh web installs it)")
+  endif()
+  file(CREATE_LINK ${TIRIMO_WEB_HEADERS}/${dir} ${web_include}/${dir} SYMBOLIC)
+endforeach()
+
+# The desktop's SDL backends; their web counterparts sit in the web/ folder beside them.
+set(desktop_only
+  engine/audio/SdlMixerBackend.cpp engine/audio/DeviceBackendSdl.cpp
+  engine/graphics/ImageDecoderSdl.cpp engine/graphics/ImageEncoderSdl.cpp engine/graphics/TtfFont.cpp
+  engine/graphics/gl/GlContext.cpp
+  engine/content/PlistXmlPugi.cpp
+  engine/runtime/WindowLoop.cpp)
+list(TRANSFORM desktop_only PREPEND ${CMAKE_SOURCE_DIR}/)
+
+# Lean whatever the build type: optimised, no debug information (it would multiply the download).
+foreach(config RELEASE RELWITHDEBINFO MINSIZEREL DEBUG)
+  set(CMAKE_CXX_FLAGS_${config} "-O2 -DNDEBUG")
+  set(CMAKE_C_FLAGS_${config} "-O2 -DNDEBUG")
+  set(CMAKE_EXE_LINKER_FLAGS_${config} "-O2")
+endforeach()
+
+# Exceptions are caught in the engine (the settings store's and skeletons' JSON reader, the
+# particle reader), so they are compiled in.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+function(tirimo_web_module name folder)
+  cmake_parse_arguments(M "RECURSE" "" "" ${ARGN})
+  if(M_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/web/*.cpp)
+  endif()
+  list(REMOVE_ITEM srcs ${desktop_only})
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_include_directories(${name} SYSTEM PUBLIC ${web_include})
+  target_link_libraries(${name} PUBLIC ${M_UNPARSED_ARGUMENTS})
+endfunction()
+
+tirimo_web_module(engine_platform engine/platform)
+tirimo_web_module(engine_audio    engine/audio    engine_platform)
+tirimo_web_module(engine_core     engine/core RECURSE engine_platform)
+tirimo_web_module(engine_graphics engine/graphics engine_core engine_audio)
+tirimo_web_module(engine_gl       engine/graphics/gl engine_graphics)
+tirimo_web_module(engine_content  engine/content  engine_graphics)
+tirimo_web_module(engine_runtime  engine/runtime  engine_gl engine_content)
+tirimo_web_module(tirimo_host     host            engine_runtime)
+# The game's folders hold no platform code (and no web/ folder).
+tirimo_web_module(tirimo_game     Classes RECURSE engine_runtime tirimo_host)
+
+file(GLOB web_app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
+add_executable(tirimo_web ${web_app_srcs})
+target_link_libraries(tirimo_web PRIVATE tirimo_game tirimo_host engine_runtime engine_content engine_gl
+                      engine_graphics engine_core engine_audio engine_platform)
+set_target_properties(tirimo_web PROPERTIES
+  OUTPUT_NAME tirimo SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TIRIMO_WEB_SITE}
+  # The packed assets are made again when the asset set changes (its inventory changes with it).
+  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets/INVENTORY.md)
+target_link_options(tirimo_web PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ccall,addRunDependency,removeRunDependency]
+  -sINVOKE_RUN=0
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+)
+
+# The page and its script beside the program.
+foreach(page index.html tirimo-page.js)
+  add_custom_command(TARGET tirimo_web POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/app/web/${page} ${TIRIMO_WEB_SITE}/${page})
+endforeach()

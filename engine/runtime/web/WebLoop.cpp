@@ -1,0 +1,298 @@
+#include "engine/runtime/web/WebLoop.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Driver.h"
+#include "engine/runtime/GlFrameRenderer.h"
+#include "engine/runtime/MessageOverlay.h"
+#include "engine/runtime/ShowAll.h"
+#include "engine/runtime/WindowLoop.h"
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void tirimo_web_back();
+}
+
+// Copies the data folder (MEMFS over IDBFS, mounted by the page) to IndexedDB. Requests made
+// while a copy runs are folded into one more copy after it; `reportScript` queues the page's
+// Module.onScriptDone(ok) for when the copy that includes everything so far has finished.
+EM_JS(void, tirimo_save_data_folder, (int reportScript, int ok), {
+    var s = Module.tirimoDataSync || (Module.tirimoDataSync = {busy: false, again: false, waiting: []});
+    if (reportScript) s.waiting.push(function() { if (Module.onScriptDone) Module.onScriptDone(!!ok); });
+    if (s.busy) { s.again = true; return; }
+    var copy = function() {
+        s.busy = true;
+        s.again = false;
+        FS.syncfs(false, function(err) {
+            if (err) console.warn("tirimo: the data folder could not be saved in the browser's storage: " + err);
+            s.busy = false;
+            if (s.again) { copy(); return; }
+            var done = s.waiting;
+            s.waiting = [];
+            done.forEach(function(f) { f(); });
+        });
+    };
+    copy();
+});
+
+// The browser's back gesture goes back through the page's history: the page keeps one entry of
+// its own pushed, and each time it is popped that is the back key and the entry is pushed again.
+EM_JS(void, tirimo_catch_back_gesture, (), {
+    history.pushState({tirimo: true}, "");
+    window.addEventListener("popstate", function() {
+        Module["_tirimo_web_back"]();
+        history.pushState({tirimo: true}, "");
+    });
+});
+
+namespace engine {
+namespace {
+
+bool g_quit = false;
+
+// Notices a change in the data folder's files (name, size, time written) between frames.
+class DataFolderWatch {
+public:
+    explicit DataFolderWatch(std::filesystem::path folder) : folder_(std::move(folder)) { changed(); }
+
+    bool changed() {
+        std::string now;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+            std::error_code e2;
+            auto size = entry.is_regular_file(e2) ? entry.file_size(e2) : 0;
+            auto written = entry.last_write_time(e2).time_since_epoch().count();
+            now += entry.path().filename().string() + ':' + std::to_string(static_cast<unsigned long long>(size)) + ':' +
+                   std::to_string(static_cast<long long>(written)) + '\n';
+        }
+        if (now == signature_) return false;
+        signature_ = std::move(now);
+        return true;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::string signature_;
+};
+
+class BrowserSession {
+public:
+    BrowserSession(const RuntimeOptions& options, const char* selector)
+        : rt_(options), selector_(selector), watch_(FileUtils::instance().dataDir()) {}
+
+    Runtime& runtime() { return rt_; }
+    MessageOverlay& overlay() { return overlay_; }
+
+    bool attachRenderer() {
+        auto renderer = GlFrameRenderer::createForCanvas(selector_.c_str(), int(rt_.options().frame.width),
+                                                         int(rt_.options().frame.height));
+        if (!renderer) {
+            log("the page has no renderer: nothing will be drawn");
+            return false;
+        }
+        renderer->setOverlay(&overlay_);
+        rt_.setRenderer(std::move(renderer));
+        return true;
+    }
+
+    void listen() {
+        const char* c = selector_.c_str();
+        emscripten_set_mousedown_callback(c, this, true, &BrowserSession::onMouse);
+        emscripten_set_mousemove_callback(c, this, true, &BrowserSession::onMouse);
+        emscripten_set_mouseup_callback(c, this, true, &BrowserSession::onMouse);
+        emscripten_set_mouseleave_callback(c, this, true, &BrowserSession::onMouse);
+        emscripten_set_touchstart_callback(c, this, true, &BrowserSession::onTouch);
+        emscripten_set_touchmove_callback(c, this, true, &BrowserSession::onTouch);
+        emscripten_set_touchend_callback(c, this, true, &BrowserSession::onTouch);
+        emscripten_set_touchcancel_callback(c, this, true, &BrowserSession::onTouch);
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &BrowserSession::onKey);
+        emscripten_set_visibilitychange_callback(this, true, &BrowserSession::onVisibility);
+        tirimo_catch_back_gesture();
+        last_ = emscripten_get_now() / 1000.0;
+    }
+
+    // One display frame: the fixed steps real time asks for (at most four; after a stall, such as
+    // a hidden page, the game slows down instead of jumping), the overlay, the frame, the data.
+    void frame() {
+        const double now = emscripten_get_now() / 1000.0;
+        const double frameSeconds = std::max(0.0, now - last_);
+        last_ = now;
+        pending_ += frameSeconds;
+        int steps = 0;
+        while (pending_ >= Director::kStep && steps < 4) {
+            rt_.step();
+            pending_ -= Director::kStep;
+            ++steps;
+        }
+        if (steps == 4) pending_ = 0;
+        overlay_.update(frameSeconds, rt_.director().getWinSize());
+        rt_.renderNow();
+        saveDataIfChanged();
+        if (quitRequested()) {
+            // A page cannot close its own tab: the game stays where it is.
+            log("web: the game asked to exit; the page stays open");
+            clearQuitRequest();
+        }
+    }
+
+    void saveDataIfChanged(bool reportScript = false, bool ok = true) {
+        if (watch_.changed() || reportScript) tirimo_save_data_folder(reportScript, ok);
+    }
+
+    void back() { rt_.backKey(); }
+
+private:
+    // A pointer's position on the canvas (CSS pixels) → a view point.
+    Vec2 view(double cssX, double cssY) {
+        double w = 0, h = 0;
+        emscripten_get_element_css_size(selector_.c_str(), &w, &h);
+        const Size frame = rt_.options().frame;
+        if (w <= 0 || h <= 0) return {float(cssX), float(cssY)};
+        Vec2 pixel{float(cssX * frame.width / w), float(cssY * frame.height / h)};
+        return surfaceToView(pixel, frame, rt_.director().getWinSize());
+    }
+
+    bool pressDismissesMessage() {
+        if (!overlay_.press()) return false;
+        log("web: message box dismissed by a press");
+        return true;
+    }
+
+    void began(int finger, Vec2 p) {
+        if (!touchedOnce_) {
+            touchedOnce_ = true;
+            log("web: first touch at %.0f,%.0f (finger %d)", p.x, p.y, finger);
+        }
+        rt_.touch(TouchDispatcher::Phase::Began, finger, p);
+    }
+
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+        auto& s = *static_cast<BrowserSession*>(self);
+        if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
+        const Vec2 p = s.view(e->targetX, e->targetY);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_MOUSEDOWN:
+                if (s.pressDismissesMessage()) return true;
+                s.mouseDown_ = true;
+                s.began(0, p);
+                return true;
+            case EMSCRIPTEN_EVENT_MOUSEMOVE:
+                if (s.mouseDown_) s.rt_.touch(TouchDispatcher::Phase::Moved, 0, p);
+                return s.mouseDown_;
+            default:  // up, or leaving the canvas with the button held
+                if (!s.mouseDown_) return false;
+                s.mouseDown_ = false;
+                s.rt_.touch(TouchDispatcher::Phase::Ended, 0, p);
+                return true;
+        }
+    }
+
+    // Returning true keeps the browser from making mouse events of the same touches.
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+        auto& s = *static_cast<BrowserSession*>(self);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            const Vec2 p = s.view(t.targetX, t.targetY);
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+                if (s.pressDismissesMessage()) continue;
+                int id = 1;  // finger 0 is the mouse
+                while (std::any_of(s.fingers_.begin(), s.fingers_.end(), [id](auto& kv) { return kv.second == id; })) ++id;
+                s.fingers_[t.identifier] = id;
+                s.began(id, p);
+                continue;
+            }
+            auto it = s.fingers_.find(t.identifier);
+            if (it == s.fingers_.end()) continue;
+            const bool ends = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+            s.rt_.touch(ends ? TouchDispatcher::Phase::Ended : TouchDispatcher::Phase::Moved, it->second, p);
+            if (ends) s.fingers_.erase(it);
+        }
+        return true;
+    }
+
+    static EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
+        if (e->repeat || std::string(e->key) != "Escape") return false;
+        static_cast<BrowserSession*>(self)->back();
+        return true;
+    }
+
+    static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        auto& s = *static_cast<BrowserSession*>(self);
+        if (e->hidden && !s.background_) {
+            s.background_ = true;
+            s.rt_.enterBackground();
+        } else if (!e->hidden && s.background_) {
+            s.background_ = false;
+            s.rt_.enterForeground();
+            // Hidden time is not game time.
+            s.last_ = emscripten_get_now() / 1000.0;
+            s.pending_ = 0;
+        }
+        return false;
+    }
+
+    Runtime rt_;
+    MessageOverlay overlay_;
+    std::string selector_;
+    DataFolderWatch watch_;
+    std::map<int, int> fingers_;  // the browser's touch identifier → finger
+    bool mouseDown_ = false;
+    bool touchedOnce_ = false;
+    bool background_ = false;
+    double last_ = 0, pending_ = 0;
+};
+
+// The page's one game; it lives as long as the page.
+std::unique_ptr<BrowserSession> g_session;
+
+void browserFrame() { g_session->frame(); }
+
+}  // namespace
+
+void requestQuit() { g_quit = true; }
+bool quitRequested() { return g_quit; }
+void clearQuitRequest() { g_quit = false; }
+
+bool startInBrowser(const RuntimeOptions& options, Application& app, const char* selector) {
+    g_session = std::make_unique<BrowserSession>(options, selector);
+    g_session->attachRenderer();
+    if (!g_session->runtime().launch(app)) {
+        log("web: the game cannot start");
+        return false;
+    }
+    g_session->listen();
+    emscripten_set_main_loop(&browserFrame, 0, false);
+    return true;
+}
+
+bool runScriptInBrowser(const RuntimeOptions& options, Application& app, const Script& script, const char* selector) {
+    g_session = std::make_unique<BrowserSession>(options, selector);
+    g_session->attachRenderer();
+    bool ok = g_session->runtime().launch(app);
+    if (ok) {
+        // A script that ends early (its quit, or the game's own exit) has still run.
+        Driver driver(g_session->runtime());
+        driver.run(script);
+        g_session->runtime().renderNow();
+    } else {
+        log("web: the game cannot start");
+    }
+    g_session->saveDataIfChanged(true, ok);
+    return ok;
+}
+
+}  // namespace engine
+
+void tirimo_web_back() {
+    if (engine::g_session) engine::g_session->back();
+}
