@@ -19,7 +19,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  nlohmann-json3-dev libpugixml-dev
+  nlohmann-json3-dev libpugixml-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool
   python3 python3-pil python3-cairo

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/graphics/ImageEncoder.h"
+#include "engine/graphics/PngFastEncoder.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -36,12 +37,17 @@ bool savePixels(const PixelData& pixels, const std::filesystem::path& path, Imag
     temp += ".saving";
     std::string why;
     std::error_code ec;
-    if (!encodeImageFile(pixels, temp, format, std::clamp(quality, 1, 100), why)) {
+    const bool encoded = format == ImageFormat::PngFast
+                             ? encodePngFast(pixels, temp, why)
+                             : encodeImageFile(pixels, temp, format, std::clamp(quality, 1, 100), why);
+    if (!encoded) {
         log("cannot save picture \"%s\" as %s: %s", path.string().c_str(), kind, why.c_str());
         std::filesystem::remove(temp, ec);
         return false;
     }
-    if (!syncFile(temp)) {
+    // A script's screenshot need not survive a power cut, only appear whole: it skips the sync,
+    // which costs more than the encoding.
+    if (format != ImageFormat::PngFast && !syncFile(temp)) {
         log("cannot save picture \"%s\": the written data cannot be synced to disk", path.string().c_str());
         std::filesystem::remove(temp, ec);
         return false;

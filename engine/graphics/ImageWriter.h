@@ -10,7 +10,10 @@
 
 namespace engine {
 
-enum class ImageFormat { Png, Jpeg };
+// PngFast: a larger PNG written several times faster (zlib's fastest level, and no sync to
+// disk before the rename: it still appears whole, but need not survive a power cut), for the
+// screenshots of headless scripts.
+enum class ImageFormat { Png, PngFast, Jpeg };
 
 // False, with one log line naming the file and the fault, when the pixels are empty or
 // inconsistent or the file cannot be written; an existing file is then left as it was.

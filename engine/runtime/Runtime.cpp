@@ -137,7 +137,7 @@ bool Runtime::screenshot(const std::filesystem::path& file) {
         log("screenshot \"%s\": the frame could not be read", file.string().c_str());
         return false;
     }
-    return savePixels(*frame, file, ImageFormat::Png);
+    return savePixels(*frame, file, ImageFormat::PngFast);
 }
 
 }  // namespace engine

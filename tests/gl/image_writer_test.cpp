@@ -69,6 +69,28 @@ TEST_F(ImageWriterTest, PngUnderAJpegNameIsPngDataAndKeepsPixelsExactly) {
     EXPECT_EQ(back->pixels().rgba, p.rgba);
 }
 
+// The screenshots' fast PNG must decode to the very same pixels, whatever the row content: a
+// one-pixel picture, a row wider than its neighbour's bytes, alpha steps and wrapping sums.
+TEST_F(ImageWriterTest, FastPngDecodesToTheSamePixelsAndIsARealPng) {
+    struct Case {
+        const char* name;
+        PixelData pixels;
+    };
+    PixelData ramp = solidPixels(37, 5, {0, 0, 0, 0});
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x)
+            setPixel(ramp, x, y, {uint8_t(x * 7), uint8_t(255 - x * 13), uint8_t(y * 60), uint8_t(x * 40 + y)});
+    const Case cases[] = {{"one pixel", solidPixels(1, 1, {9, 8, 7, 6})}, {"picture", picture()}, {"ramp", ramp}};
+    for (const Case& c : cases) {
+        fs::path file = dir / (std::string(c.name) + ".png");
+        ASSERT_TRUE(savePixels(c.pixels, file, ImageFormat::PngFast)) << c.name;
+        EXPECT_EQ(firstBytes(file, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << c.name;
+        auto back = Texture2D::fromFile(c.name, file);
+        EXPECT_EQ(back->pixelsWide(), c.pixels.width) << c.name;
+        EXPECT_EQ(back->pixels().rgba, c.pixels.rgba) << c.name;
+    }
+}
+
 TEST_F(ImageWriterTest, SavingOverAnExistingFileReplacesItAndLeavesNoTemporaryFile) {
     fs::path file = dir / "Image_Save.png";
     { std::ofstream(file) << "old"; }
