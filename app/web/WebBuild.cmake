@@ -24,7 +24,8 @@ endforeach()
 # The desktop's SDL backends; their web counterparts sit in the web/ folder beside them.
 set(desktop_only
   engine/audio/SdlMixerBackend.cpp engine/audio/DeviceBackendSdl.cpp
-  engine/graphics/ImageDecoderSdl.cpp engine/graphics/ImageEncoderSdl.cpp engine/graphics/TtfFont.cpp
+  engine/graphics/ImageDecoderSdl.cpp engine/graphics/ImageEncoderSdl.cpp engine/graphics/PngFastEncoder.cpp
+  engine/graphics/TtfFont.cpp
   engine/graphics/gl/GlContext.cpp
   engine/content/PlistXmlPugi.cpp
   engine/runtime/WindowLoop.cpp)
