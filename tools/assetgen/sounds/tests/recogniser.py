@@ -31,9 +31,15 @@ def available():
     return (MODEL / "en-us").is_dir() and (MODEL / "cmudict-en-us.dict").is_file()
 
 
+# Words the prompts spell otherwise than the recogniser's dictionary does.
+DICTIONARY_SPELLING = {"aww": "aw"}
+
+
 def words(text):
-    """Lower-case words without punctuation; "let's" stays one word, as the dictionary has it."""
-    return re.findall(r"[a-z']+", text.lower().replace("-", " "))
+    """Lower-case words without punctuation, spelt as the dictionary spells them; "let's" stays
+    one word, as the dictionary has it."""
+    found = re.findall(r"[a-z']+", text.lower().replace("-", " "))
+    return [DICTIONARY_SPELLING.get(w, w) for w in found]
 
 
 def word_errors(reference, hypothesis):
