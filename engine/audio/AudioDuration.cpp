@@ -122,7 +122,12 @@ std::optional<Mp3Frame> mp3Header(const unsigned char* h) {
     return f;
 }
 
-std::optional<double> mp3Duration(const unsigned char* d, size_t n) {
+struct Mp3Scan {
+    double seconds = 0;
+    bool cutShort = false;  // frames the file promises (its Xing count, or a last frame) are missing
+};
+
+std::optional<Mp3Scan> mp3Scan(const unsigned char* d, size_t n) {
     size_t pos = 0;
     while (pos + 10 <= n && std::memcmp(d + pos, "ID3", 3) == 0) {
         const unsigned char* s = d + pos + 6;
@@ -157,26 +162,46 @@ std::optional<double> mp3Duration(const unsigned char* d, size_t n) {
     size_t sideInfo = first->mpeg1 ? (first->mono ? 17 : 32) : (first->mono ? 9 : 17);
     size_t tag = pos + 4 + sideInfo;
     bool xing = false;
+    std::optional<uint32_t> xingFrames;
     if (tag + 12 <= n && tag + 12 <= pos + first->length &&
         (std::memcmp(d + tag, "Xing", 4) == 0 || std::memcmp(d + tag, "Info", 4) == 0)) {
         xing = true;
         uint32_t flags = be32(d + tag + 4);
-        if (flags & 1) return double(be32(d + tag + 8)) * first->samples / first->sampleRate;
+        if (flags & 1) xingFrames = be32(d + tag + 8);
     }
 
-    uint64_t samples = 0;
+    uint64_t samples = 0, frames = 0;
     unsigned rate = first->sampleRate;
     bool skip = xing;
+    Mp3Scan scan;
     while (pos + 4 <= n) {
         auto f = mp3Header(d + pos);
         if (!f || f->sampleRate != rate) break;  // a trailing tag or damage ends the audio
-        if (pos + f->length > n) break;          // a cut-off last frame does not play
-        if (!skip) samples += f->samples;
+        if (pos + f->length > n) {               // a cut-off last frame does not play
+            scan.cutShort = true;
+            break;
+        }
+        if (!skip) {
+            samples += f->samples;
+            ++frames;
+        }
         skip = false;
         pos += f->length;
     }
+    if (xingFrames) {
+        scan.cutShort = scan.cutShort || frames + 1 < *xingFrames;  // encoders differ on counting the Xing frame
+        scan.seconds = double(*xingFrames) * first->samples / first->sampleRate;
+        return scan;
+    }
     if (samples == 0 && !xing) return std::nullopt;
-    return double(samples) / rate;
+    scan.seconds = double(samples) / rate;
+    return scan;
+}
+
+std::optional<double> mp3Duration(const unsigned char* d, size_t n) {
+    auto scan = mp3Scan(d, n);
+    if (!scan) return std::nullopt;
+    return scan->seconds;
 }
 
 }  // namespace
@@ -189,7 +214,16 @@ std::optional<double> probeAudioDuration(std::string_view bytes) {
     return mp3Duration(d, n);
 }
 
-std::optional<double> probeAudioDurationOfFile(const std::filesystem::path& file, size_t maxBytes) {
+bool audioLooksCutShort(std::string_view bytes) {
+    auto d = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    if (n >= 4 && (std::memcmp(d, "RIFF", 4) == 0 || std::memcmp(d, "OggS", 4) == 0)) return false;
+    auto scan = mp3Scan(d, n);
+    return scan && scan->cutShort;
+}
+
+std::optional<double> probeAudioDurationOfFile(const std::filesystem::path& file, size_t maxBytes, bool* cutShort) {
+    if (cutShort) *cutShort = false;
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     if (ec || size > maxBytes) return std::nullopt;
@@ -197,6 +231,7 @@ std::optional<double> probeAudioDurationOfFile(const std::filesystem::path& file
     if (!in) return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
+    if (cutShort) *cutShort = audioLooksCutShort(bytes);
     return probeAudioDuration(bytes);
 }
 

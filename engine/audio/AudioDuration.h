@@ -11,7 +11,12 @@ namespace engine {
 
 // Seconds, or nullopt when the bytes are not one of the formats above or are broken.
 std::optional<double> probeAudioDuration(std::string_view bytes);
+// True for an MP3 whose last frame, or frames its header counts, are missing: the file was cut
+// short. It still plays as far as it goes.
+bool audioLooksCutShort(std::string_view bytes);
 // Reads the file (at most maxBytes) and probes it; nullopt when it cannot be read.
-std::optional<double> probeAudioDurationOfFile(const std::filesystem::path& file, size_t maxBytes = 64u << 20);
+// `cutShort`, when given, says whether audioLooksCutShort holds for the file.
+std::optional<double> probeAudioDurationOfFile(const std::filesystem::path& file, size_t maxBytes = 64u << 20,
+                                               bool* cutShort = nullptr);
 
 }  // namespace engine

@@ -14,7 +14,12 @@ std::optional<double> RecordingBackend::lengthOf(const std::string& file, const 
     auto path = resolveSound(file, use);
     if (!path) return std::nullopt;
     auto it = durations_.find(file);
-    if (it == durations_.end()) it = durations_.emplace(file, probeAudioDurationOfFile(*path)).first;
+    if (it == durations_.end()) {
+        bool cutShort = false;
+        it = durations_.emplace(file, probeAudioDurationOfFile(*path, 64u << 20, &cutShort)).first;
+        // Said once per file: it still plays as far as it goes.
+        if (cutShort && it->second) log("sound \"%s\" is cut short; it plays only the part that is there", file.c_str());
+    }
     if (!it->second) {
         log("cannot read the length of sound \"%s\" (not a readable WAV, Ogg or MP3); it ends at once",
             file.c_str());

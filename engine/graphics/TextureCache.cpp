@@ -1,5 +1,6 @@
 #include "engine/graphics/TextureCache.h"
 
+#include "engine/graphics/PictureFileCheck.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
@@ -17,6 +18,11 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& name) {
     if (!path) {
         missing_.insert(name);
         if (FileUtils::isSafeRelativeName(name)) log("missing picture \"%s\"", name.c_str());
+        return nullptr;
+    }
+    if (auto damage = pictureFileDamage(*path)) {
+        missing_.insert(name);
+        log("unreadable picture \"%s\": %s", name.c_str(), damage->c_str());
         return nullptr;
     }
     auto texture = Texture2D::fromFile(name, *path);

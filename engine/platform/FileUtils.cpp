@@ -45,6 +45,7 @@ std::optional<std::filesystem::path> FileUtils::resolveAsset(const std::string& 
     std::filesystem::path full = assetsRoot_ / name;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(full, ec)) return std::nullopt;
+    if (resolved_) resolved_->insert(name);
     return full;
 }
 

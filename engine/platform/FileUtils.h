@@ -3,7 +3,9 @@
 // pages, particle textures), so every name is resolved inside the assets folder only: an
 // absolute name or one that climbs out with ".." is refused with a log line.
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,18 @@ public:
     std::optional<std::string> readAsset(const std::string& name, size_t maxBytes = 64u << 20) const;
     std::filesystem::path dataPath(const std::string& fileName) { return dataDir() / fileName; }
 
+    // Tests that damage assets ask which ones the game opened: every name resolved from now on
+    // is kept (until stopped with false).
+    void recordResolvedAssets(bool on) { resolved_ = on ? std::make_unique<std::set<std::string>>() : nullptr; }
+    const std::set<std::string>* resolvedAssets() const { return resolved_.get(); }
+
     // The user's data folder for the game (XDG_DATA_HOME or ~/.local/share, then "tirimo").
     static std::filesystem::path defaultDataDir();
 
 private:
     std::filesystem::path assetsRoot_ = "assets";
     std::filesystem::path dataDir_;
+    std::unique_ptr<std::set<std::string>> resolved_;
 };
 
 }  // namespace engine

@@ -14,45 +14,14 @@
 #include <functional>
 #include <string>
 
-#include "Classes/levels/Cleaning_View.h"
-#include "Classes/levels/Phase8.h"
-#include "Classes/levels/Phase9.h"
-#include "Classes/levels/Phase_4Bus.h"
-#include "Classes/levels/Phase_6.h"
-#include "Classes/levels/Phase_7.h"
-#include "Classes/levels/Tirimo_Phase_1.h"
-#include "Classes/levels/View3.h"
-#include "Classes/screens/Level_Screen.h"
 #include "RandomPlayer.h"
 #include "RobustnessSupport.h"
+#include "Screens.h"
 #include "engine/core/Node.h"
 
 using namespace robustness;
 
 namespace {
-
-struct Screen {
-    const char* name;
-    std::function<bool(Game&)> open;
-};
-
-template <class S>
-std::function<bool(Game&)> opener() {
-    return [](Game& g) { return g.open<S>() != nullptr; };
-}
-
-const Screen kScreens[] = {
-    {"Zud_Main_Screen", [](Game&) { return true; }},  // the launch shows the title
-    {"Level_Screen", opener<Level_Screen>()},
-    {"Tirimo_Phase_1", opener<Tirimo_Phase_1>()},
-    {"View3", opener<View3>()},
-    {"Phase_4Bus", opener<Phase_4Bus>()},
-    {"Cleaning_View", opener<Cleaning_View>()},
-    {"Phase_6", opener<Phase_6>()},
-    {"Phase_7", opener<Phase_7>()},
-    {"Phase8", opener<Phase8>()},
-    {"Phase9", opener<Phase9>()},
-};
 
 // The level each shown stop opens.
 const char* levelOfStop(int stop) {
@@ -169,7 +138,7 @@ TEST_P(RandomEvents, TheBackKeyAlwaysLeadsHomeAndTheMapStillOpensItsLevels) {
                 (unsigned long long)seeds.first, (unsigned long long)seeds.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, RandomEvents, ::testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(EveryScreen, RandomEvents, ::testing::ValuesIn(allScreens()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
