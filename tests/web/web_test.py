@@ -210,7 +210,7 @@ class WebEdition(unittest.TestCase):
             "return [r.left, r.top, r.width, r.height]")
         return left + x * width / 1024, top + (768 - y) * height / 768
 
-    def test_a_mouse_press_a_key_and_a_finger_play_the_game(self):
+    def test_a_mouse_press_a_key_a_finger_and_the_back_gesture_play_the_game(self):
         self.fresh_page()
         self.open("?trace=1")
         self.wait_for(lambda s: s["firstFrameMs"] is not None, 60)
@@ -236,6 +236,11 @@ class WebEdition(unittest.TestCase):
             self.browser.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
             time.sleep(0.1)
         self.assertEqual(self.wait_for_scene(4)[-1], "Level_Screen")
+        # The browser's back gesture is the back key too, and the page stays.
+        time.sleep(4)
+        self.browser.execute_script("history.back()")
+        self.assertEqual(self.wait_for_scene(5)[-1], "Zud_Main_Screen")
+        self.assertTrue(self.browser.current_url.startswith(self.base))
 
     def test_the_title_looks_as_on_the_desktop(self):
         script = os.path.join(HERE, "title.txt")
