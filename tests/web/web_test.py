@@ -242,6 +242,25 @@ class WebEdition(unittest.TestCase):
         self.assertEqual(self.wait_for_scene(5)[-1], "Zud_Main_Screen")
         self.assertTrue(self.browser.current_url.startswith(self.base))
 
+    def test_a_hidden_page_pauses_the_music_until_it_shows_again(self):
+        self.fresh_page()
+        self.open("?trace=1")
+        self.wait_for(lambda s: s["firstFrameMs"] is not None, 60)
+        time.sleep(2)
+        game = self.browser.current_window_handle
+        self.browser.switch_to.new_window("tab")
+        time.sleep(1.5)
+        self.browser.close()
+        self.browser.switch_to.window(game)
+        time.sleep(1.5)
+        text = self.browser.execute_script("return window.tirimo.readText('/trace.jsonl')")
+        music = [json.loads(line) for line in text.splitlines() if '"ev":"music"' in line]
+        ops = [(m["op"], m["t"]) for m in music]
+        pause = next(t for op, t in ops if op == "pause")
+        resume = [t for op, t in ops if op == "resume" and t >= pause]
+        self.assertTrue(resume and resume[0] > pause, ops)
+        self.assertFalse(self.browser.execute_script("return Module.tirimoAudio.music.paused"))
+
     def test_the_title_looks_as_on_the_desktop(self):
         script = os.path.join(HERE, "title.txt")
         work = os.path.join(self.work, "title")

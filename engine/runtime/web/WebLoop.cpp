@@ -231,6 +231,9 @@ private:
         if (e->hidden && !s.background_) {
             s.background_ = true;
             s.rt_.enterBackground();
+            // A hidden page gets no frames, but its sound plays on: one step now lets the game
+            // pause its music before the player has left.
+            s.rt_.step();
         } else if (!e->hidden && s.background_) {
             s.background_ = false;
             s.rt_.enterForeground();
