@@ -233,6 +233,10 @@ private:
     bool isticketvisible = false;
     bool snack_phase = false;
     bool plate_held = true;
+    // A plate (gift) is under the finger right now. The clears that follow a serve (a gift)
+    // must leave such a one alone: it is the next item, not the one they were meant for.
+    bool plate_dragging = false;
+    bool gift_dragging = false;
     int held_plate = 0;
     int plates_eaten = 0;
     std::array<int, kPassengers> item_order{};

@@ -61,7 +61,9 @@ void Phase_6::gift_girl_simple_walk_looking_right() { look(gift_girl_, "Simple_w
 void Phase_6::gift_girl_idle_looking_around_happy() { look(gift_girl_, "Simple_idle_looking_around_happy"); }
 
 void Phase_6::surprise() { play(kSurprisePrompt); }
-void Phase_6::isgift_value() { gift_held = false; }
+void Phase_6::isgift_value() {
+    if (!gift_dragging) gift_held = false;
+}
 
 void Phase_6::box_part_visible() {
     box_back_part_->setVisible(true);
@@ -104,6 +106,7 @@ bool Phase_6::pickGift(Vec2 t) {
         Sprite* g = gift_[size_t(k)];
         if (!g->getBoundingBox().containsPoint(t) || gift_held || gift_turn != k) continue;
         gift_held = true;
+        gift_dragging = true;
         g->stopAllActions();
         g->setZOrder(kHeldGiftZ);
         play(kToyTap);
@@ -134,6 +137,7 @@ void Phase_6::giveGift(int k) {
     showPanel(true);
     g->stopAllActions();
     gift_held = false;
+    gift_dragging = false;
     small_particles();
     burst_->setPosition(dp(who.giftTarget));
     scheduleOnce(who.react, kGiftReactAt);
@@ -159,6 +163,7 @@ void Phase_6::releaseGift() {
     showPanel(true);
     if (g->getBoundingBox().intersectsRect(giftHitBox(gift_target_[size_t(k)]))) return;
     gift_held = false;
+    gift_dragging = false;
     g->runAction(flyHome(kGiftTable[k].flyBack));
 }
 

@@ -165,6 +165,7 @@ bool Phase_6::pickPlate(Vec2 t) {
         play(kToyTap);
         held_plate = k;
         plate_held = true;
+        plate_dragging = true;
         p->stopAllActions();
         p->setZOrder(kHeldPlateZ);
         // Its swing would bring it back: it is stopped before it is parked.
@@ -196,6 +197,7 @@ void Phase_6::servePlate(int k) {
     Sprite* p = plate_[size_t(k)];
     showPanel(true);
     plate_held = false;
+    plate_dragging = false;
     plate_served[size_t(k)] = true;
     // Stopped first: a blink that stops puts back the visibility it started from.
     bubble_[size_t(k)]->stopAllActions();
@@ -216,6 +218,7 @@ void Phase_6::releasePlate() {
     const int k = held_plate;
     showPanel(true);
     plate_held = false;
+    plate_dragging = false;
     plate_[size_t(k)]->runAction(flyHome(kTrayPlace[k]));
 }
 
@@ -231,7 +234,9 @@ void Phase_6::eating_sound() { play(kEatingSound); }
 
 void Phase_6::eatng_appreciation() { play(kSnackThanks[engine::random().next() & 3]); }
 
-void Phase_6::iseating_value() { plate_held = false; }
+void Phase_6::iseating_value() {
+    if (!plate_dragging) plate_held = false;
+}
 void Phase_6::enjoy_snack() { play(kEnjoyPrompt); }
 
 void Phase_6::waitrees_hide() {
