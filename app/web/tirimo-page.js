@@ -10,7 +10,7 @@
 // What the page learnt is kept in window.tirimo for whoever drives it (the browser tests):
 // started, firstFrameMs (performance.now() at the first frame after main), scriptDone,
 // scriptOk, storedAtStart (the settings file as the browser's storage gave it back before the
-// game started, or null), log (printed lines), and readText(path) / readBase64(path) for files.
+// game started, or null), log (printed lines), gameTime() (the game's clock in seconds), and readText(path) / readBase64(path) for files.
 "use strict";
 (function () {
   var params = new URLSearchParams(location.search);
@@ -122,6 +122,9 @@
     },
   });
 
+  page.gameTime = function () {
+    return Module._tirimo_web_game_time ? Module._tirimo_web_game_time() : 0;
+  };
   page.readText = function (path) {
     return Module.FS.readFile(path, { encoding: "utf8" });
   };

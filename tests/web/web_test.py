@@ -165,6 +165,7 @@ class WebEdition(unittest.TestCase):
         self.assertTrue(state["started"])
         self.assertFalse(self.browser.execute_script("return document.getElementById('loading').offsetParent !== null"),
                          "the loading bar still covers the game")
+        self.assertEqual(self.browser.execute_script("return document.getElementById('fill').style.width"), "100%")
         self.assertTrue(self.browser.execute_script(
             "var c = document.getElementById('canvas'); return !!c.getContext('webgl') || true"))
         # The canvas keeps the game's 4:3 inside the window, centred.
@@ -174,7 +175,7 @@ class WebEdition(unittest.TestCase):
         left, top, width, height, win_w, win_h = box
         self.assertAlmostEqual(width / height, 4 / 3, delta=0.01)
         self.assertTrue(abs(left - (win_w - width) / 2) <= 1 and abs(top - (win_h - height) / 2) <= 1, box)
-        time.sleep(4)  # real time: the title lands and its button rises
+        self.wait_game_time(3.5)  # the title lands and its button rises
         shot = picture(self.canvas_png())
         self.assertGreater(len(shot.getcolors(1 << 20) or range(1 << 20)), 50, "the canvas shows no picture")
         print(f"web edition: first title frame {state['firstFrameMs'] / 1000:.2f} s after navigation")
@@ -203,6 +204,18 @@ class WebEdition(unittest.TestCase):
             time.sleep(0.1)
         self.fail(f"only {self.trace_scenes()} after {timeout} s")
 
+    def wait_game_time(self, seconds, timeout=60):
+        """Waits until the game's clock reaches `seconds` (a loaded machine draws fewer frames, and
+        the game then runs slower than real time)."""
+        end = time.monotonic() + timeout
+        while self.browser.execute_script("return window.tirimo.gameTime()") < seconds:
+            self.assertLess(time.monotonic(), end, f"the game's clock did not reach {seconds} s")
+            time.sleep(0.05)
+
+    def scene_times(self):
+        text = self.browser.execute_script("return window.tirimo.readText('/trace.jsonl')")
+        return [json.loads(line)["t"] for line in text.splitlines() if '"ev":"scene"' in line]
+
     def canvas_point(self, x, y):
         """A design point as scripts give them (1024x768, y up) as a point on the page."""
         left, top, width, height = self.browser.execute_script(
@@ -214,7 +227,7 @@ class WebEdition(unittest.TestCase):
         self.fresh_page()
         self.open("?trace=1")
         self.wait_for(lambda s: s["firstFrameMs"] is not None, 60)
-        time.sleep(4)  # real time: the play button rises by 3 s
+        self.wait_game_time(4)  # the play button has risen by 3 s
         # The title's song and music sound through Web Audio: decoded by the browser and started.
         sounds = self.browser.execute_script(
             "var a = Module.tirimoAudio; return [a.ctx.state, a.music && a.music.file, a.music && !!a.music.source,"
@@ -225,19 +238,18 @@ class WebEdition(unittest.TestCase):
         ActionChains(self.browser).move_by_offset(*play).click().perform()
         # The title is the launch's scene; play opens the map.
         self.assertEqual(self.wait_for_scene(2)[-1], "Level_Screen")
-        time.sleep(4)  # the map fades in, and its back key wakes a second after
+        self.wait_game_time(self.scene_times()[-1] + 3)  # faded in, and its back key awake
         for kind in ("keyDown", "keyUp"):
             self.browser.execute_cdp_cmd("Input.dispatchKeyEvent", {
                 "type": kind, "key": "Escape", "code": "Escape", "windowsVirtualKeyCode": 27})
         self.assertEqual(self.wait_for_scene(3)[-1], "Zud_Main_Screen")
-        time.sleep(4)
+        self.wait_game_time(self.scene_times()[-1] + 4)
         x, y = play
         for kind, points in (("touchStart", [{"x": x, "y": y, "id": 7}]), ("touchEnd", [])):
             self.browser.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
-            time.sleep(0.1)
         self.assertEqual(self.wait_for_scene(4)[-1], "Level_Screen")
         # The browser's back gesture is the back key too, and the page stays.
-        time.sleep(4)
+        self.wait_game_time(self.scene_times()[-1] + 3)
         self.browser.execute_script("history.back()")
         self.assertEqual(self.wait_for_scene(5)[-1], "Zud_Main_Screen")
         self.assertTrue(self.browser.current_url.startswith(self.base))

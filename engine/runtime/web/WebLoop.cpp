@@ -20,6 +20,8 @@
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void tirimo_web_back();
+// The game's clock (seconds of fixed steps since launch), for whoever drives the page.
+EMSCRIPTEN_KEEPALIVE double tirimo_web_game_time();
 }
 
 // Copies the data folder (MEMFS over IDBFS, mounted by the page) to IndexedDB. Requests made
@@ -299,3 +301,5 @@ bool runScriptInBrowser(const RuntimeOptions& options, Application& app, const S
 void tirimo_web_back() {
     if (engine::g_session) engine::g_session->back();
 }
+
+double tirimo_web_game_time() { return engine::g_session ? engine::g_session->runtime().director().getRunTime() : 0; }
