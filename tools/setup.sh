@@ -21,7 +21,7 @@ packages=(
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   nlohmann-json3-dev libpugixml-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth xdotool
+  fonts-dejavu-core xvfb xauth xdotool strace
   python3 python3-pil python3-cairo
   python3-pocketsphinx pocketsphinx-en-us
   desktop-file-utils appstream dpkg-dev file
