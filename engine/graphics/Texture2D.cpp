@@ -104,6 +104,7 @@ void Texture2D::replacePixels(PixelData pixels) {
 }
 
 const PixelData& Texture2D::pixels() {
+    if (page_ && !decoded_) return cropFromPage();
     if (decoded_ || decodeFailed_ || path_.empty()) return pixels_;
     std::string why;
     std::optional<PixelData> decoded = decodeImageFile(path_, &why);
@@ -120,6 +121,41 @@ const PixelData& Texture2D::pixels() {
     pixels_ = std::move(data);
     decoded_ = true;
     return pixels_;
+}
+
+std::shared_ptr<Texture2D> Texture2D::onPage(const std::string& name, std::shared_ptr<Texture2D> page, int x, int y,
+                                             int width, int height) {
+    auto t = std::make_shared<Texture2D>();
+    t->name_ = name;
+    t->width_ = width;
+    t->height_ = height;
+    t->onPage_ = Rect(float(x), float(y), float(width), float(height));
+    t->page_ = std::move(page);
+    return t;
+}
+
+// Only a renderer that is handed the picture itself (not through addPictureQuad) asks for its
+// pixels: it gets them cut from the page, and draws them as a texture of their own.
+const PixelData& Texture2D::cropFromPage() {
+    const PixelData& whole = page_->pixels();
+    const int x0 = int(onPage_.minX()), y0 = int(onPage_.minY());
+    if (whole.empty() || x0 + width_ > whole.width || y0 + height_ > whole.height) return pixels_;
+    pixels_ = PixelData{width_, height_, std::vector<uint8_t>(size_t(width_) * size_t(height_) * 4)};
+    const size_t row = size_t(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(whole.rgba.begin() + (size_t(y0 + y) * size_t(whole.width) + size_t(x0)) * 4, row,
+                    pixels_.rgba.begin() + size_t(y) * row);
+    decoded_ = true;
+    return pixels_;
+}
+
+void Texture2D::mapOntoPage(Quad& quad) const {
+    if (!page_ || !page_->valid()) return;
+    const float pw = float(page_->pixelsWide()), ph = float(page_->pixelsHigh());
+    for (QuadVertex& v : quad.v) {
+        v.u = (onPage_.minX() + v.u * onPage_.size.width) / pw;
+        v.v = (onPage_.minY() + v.v * onPage_.size.height) / ph;
+    }
 }
 
 }  // namespace engine

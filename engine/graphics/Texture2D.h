@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/RenderQueue.h"
 
 namespace engine {
 
@@ -28,6 +29,18 @@ public:
     static std::shared_ptr<Texture2D> fromPixels(const std::string& name, PixelData pixels);
     // A texture whose pixels live only on the GPU (a render target); the renderer fills it.
     static std::shared_ptr<Texture2D> gpuOnly(const std::string& name, int width, int height);
+    // A picture packed on an atlas page: its own name and size, drawn from the page's pixels
+    // (x, y, width, height: pixels, origin top-left). Nodes queue it like any picture; the
+    // renderer draws its page instead, so neighbouring pictures of one page share a draw call.
+    static std::shared_ptr<Texture2D> onPage(const std::string& name, std::shared_ptr<Texture2D> page, int x, int y,
+                                             int width, int height);
+    // The page it is drawn from (null for a picture of its own), and where on the page it lies.
+    const std::shared_ptr<Texture2D>& page() const { return page_; }
+    Rect placeOnPage() const { return onPage_; }
+    // What a renderer binds to draw this picture: its page, or itself.
+    const Texture2D* drawnTexture() const { return page_ ? page_.get() : this; }
+    // Moves texture coordinates over the picture (0–1) onto its part of the page.
+    void mapOntoPage(Quad& quad) const;
 
     const std::string& name() const { return name_; }
     int pixelsWide() const { return width_; }
@@ -40,7 +53,7 @@ public:
     // Drops decoded pixels once the renderer holds a GPU copy. Only a picture that came from a
     // file may let them go (pixels() decodes the file again if another renderer asks); a
     // picture made in memory keeps them, as the only copy a new GL context could be given.
-    bool canReleasePixels() const { return !path_.empty() && !gpuOnly_; }
+    bool canReleasePixels() const { return (!path_.empty() || page_) && !gpuOnly_; }
     void releasePixels() {
         if (!canReleasePixels()) return;
         pixels_ = PixelData{};
@@ -63,6 +76,8 @@ public:
     RendererSlot& rendererSlot() { return slot_; }
 
 private:
+    const PixelData& cropFromPage();
+
     std::string name_;
     std::filesystem::path path_;
     int width_ = 0, height_ = 0;
@@ -72,6 +87,8 @@ private:
     bool gpuOnly_ = false;
     uint64_t version_ = 1;
     RendererSlot slot_;
+    std::shared_ptr<Texture2D> page_;
+    Rect onPage_;  // pixels of the page
 };
 
 // Reads the pixel size from a PNG or JPEG header without decoding; nullopt when unknown.

@@ -14,6 +14,28 @@ TextureCache& TextureCache::instance() {
 std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     if (missing_.count(name)) return nullptr;
+    if (auto packed = fromAtlas(name)) {
+        textures_[name] = packed;
+        return packed;
+    }
+    return fromOwnFile(name);
+}
+
+std::shared_ptr<Texture2D> TextureCache::fromAtlas(const std::string& name) {
+    if (!atlases_) {
+        atlases_ = PictureAtlasIndex::load(FileUtils::instance().assetsRoot());
+        for (size_t i = 0; i < atlases_->pageCount(); ++i)
+            if (atlases_->page(i).keep) kept_.insert(atlases_->page(i).file);
+    }
+    auto at = atlases_->find(name);
+    if (!at) return nullptr;
+    const std::string& pageFile = atlases_->page(at->page).file;
+    auto page = addImage(pageFile);  // a broken page is logged once and refused like any picture
+    if (!page || at->x + at->width > page->pixelsWide() || at->y + at->height > page->pixelsHigh()) return nullptr;
+    return Texture2D::onPage(name, std::move(page), at->x, at->y, at->width, at->height);
+}
+
+std::shared_ptr<Texture2D> TextureCache::fromOwnFile(const std::string& name) {
     auto path = FileUtils::instance().resolveAsset(name);
     if (!path) {
         missing_.insert(name);
@@ -56,12 +78,21 @@ TextureCache::Stats TextureCache::stats() const {
 }
 
 size_t TextureCache::removeUnusedTextures() {
-    return size_t(std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; }));
+    // Pictures on a page hold the page: a page goes once its last picture has gone, so sweep
+    // until nothing more goes. Kept pages stay.
+    size_t removed = 0;
+    for (size_t gone = 1; gone > 0; removed += gone)
+        gone = size_t(std::erase_if(textures_, [this](const auto& entry) {
+            return entry.second.use_count() == 1 && !kept_.count(entry.first);
+        }));
+    return removed;
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
     missing_.clear();
+    atlases_.reset();
+    kept_.clear();
 }
 
 }  // namespace engine

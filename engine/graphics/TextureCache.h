@@ -6,10 +6,12 @@
 // node holds once a scene has gone (removeUnusedTextures), so memory follows the scene on
 // screen instead of every scene ever shown.
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/graphics/PictureAtlasIndex.h"
 #include "engine/graphics/Texture2D.h"
 
 namespace engine {
@@ -18,7 +20,9 @@ class TextureCache {
 public:
     static TextureCache& instance();
 
-    // The picture named `name` in the assets folder, or null (logged once per name).
+    // The picture named `name` in the assets folder, or null (logged once per name). A picture
+    // the atlas index lists is drawn from its atlas page, with its own name and size; when the
+    // page cannot be loaded the picture's own file is used.
     std::shared_ptr<Texture2D> addImage(const std::string& name);
     // Registers a texture made in memory under a name (embedded particle pictures).
     void addTexture(const std::string& name, std::shared_ptr<Texture2D> texture);
@@ -39,7 +43,12 @@ public:
     Stats stats() const;
 
 private:
+    std::shared_ptr<Texture2D> fromAtlas(const std::string& name);
+    std::shared_ptr<Texture2D> fromOwnFile(const std::string& name);
+
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;
+    std::optional<PictureAtlasIndex> atlases_;  // read at the first picture after a clear
+    std::unordered_set<std::string> kept_;       // pages that stay across scene changes
     std::unordered_set<std::string> missing_;
 };
 

@@ -11,7 +11,9 @@ After the generators run, assets/INVENTORY.md is rebuilt from every
 inventory/*.tsv present.
 
 --only NAME        run only that generator (repeatable): pictures, skeletons,
-                   sounds, particles, fonts, icon (the desktop icon, written into
+                   sounds, particles, fonts, atlases (each scene's small pictures
+                   packed on pages: re-run it whenever a picture changes; the full
+                   run does), icon (the desktop icon, written into
                    packaging/icons/ beside the assets folder)
 --contact-sheet    also write build-assets/contact_sheet.png, every picture of
                    inventory/pictures.tsv tiled small with its name under it
@@ -27,7 +29,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 # Generator packages, in the order they run.
-GENERATORS = ["pictures", "skeletons", "sounds", "particles", "fonts", "icon"]
+# atlases reads the pictures, so it runs after them.
+GENERATORS = ["pictures", "skeletons", "sounds", "particles", "fonts", "atlases", "icon"]
 
 
 def load_generator(name):

@@ -13,6 +13,9 @@
 //  - RGBA/UNSIGNED_BYTE textures, linear filtering, clamp to edge (no mipmaps, so pictures of
 //    any size work without the NPOT extension). Once a picture from a file is uploaded its CPU
 //    copy is freed: nothing reads a picture's pixels back but the upload itself.
+//  - atlas pages: a picture packed on a page is drawn from the page, its texture coordinates
+//    moved onto its part of the page as the vertices go up; consecutive pictures of one page
+//    share a draw call. The pages' margins repeat each picture's edge, so clamp-to-edge holds.
 //
 // Blend modes: any pair of BlendFactor values, including the three named ones: normal alpha
 // (src alpha, one minus src alpha), additive (src alpha, one) and the brush's eraser (zero,
@@ -107,6 +110,12 @@ GLuint compile(GLenum kind, const std::string& source, std::string& error) {
         return 0;
     }
     return shader;
+}
+
+// What a command draws from: a picture on an atlas page draws its page.
+const std::shared_ptr<Texture2D>& drawnFrom(const RenderCommand& c) {
+    if (c.texture && c.texture->page() && c.texture->page()->valid()) return c.texture->page();
+    return c.texture;
 }
 
 void unpremultiply(PixelData& px) {
@@ -428,8 +437,15 @@ void GlRenderer::draw(const RenderQueue& queue) {
         size_t at = 0;
         for (const auto& c : commands) {
             if (c.kind != RenderCommand::Kind::Quads || c.quads.empty()) continue;
+            const Quad* quads = c.quads.data();
+            if (drawnFrom(c) != c.texture) {
+                // A picture on an atlas page: its texture coordinates move onto the page.
+                pageQuads_.assign(c.quads.begin(), c.quads.end());
+                for (Quad& q : pageQuads_) c.texture->mapOntoPage(q);
+                quads = pageQuads_.data();
+            }
             glBufferSubData(GL_ARRAY_BUFFER, GLintptr(at * sizeof(Quad)), GLsizeiptr(c.quads.size() * sizeof(Quad)),
-                            c.quads.data());
+                            quads);
             at += c.quads.size();
         }
     }
@@ -461,16 +477,18 @@ void GlRenderer::draw(const RenderQueue& queue) {
             ++i;
             continue;
         }
-        // A run: this command and the quad commands right after it with the same texture and blend.
+        // A run: this command and the quad commands right after it with the same texture (or
+        // atlas page) and blend.
+        const std::shared_ptr<Texture2D>& texture = drawnFrom(c);
         size_t count = c.quads.size();
         size_t j = i + 1;
         while (j < commands.size() && commands[j].kind == RenderCommand::Kind::Quads &&
-               commands[j].texture == c.texture && commands[j].blend == c.blend) {
+               drawnFrom(commands[j]) == texture && commands[j].blend == c.blend) {
             count += commands[j].quads.size();
             ++j;
         }
         bool premultiplied = false;
-        GLuint tex = count ? textureFor(c.texture, premultiplied) : 0;
+        GLuint tex = count ? textureFor(texture, premultiplied) : 0;
         if (tex) {
             glBindTexture(GL_TEXTURE_2D, tex);
             float want = premultiplied ? 1.0f : 0.0f;

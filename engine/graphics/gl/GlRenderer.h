@@ -157,6 +157,7 @@ private:
 
     std::vector<TargetRecord> targets_;
     std::vector<Uploaded> uploaded_;
+    std::vector<Quad> pageQuads_;  // scratch for quads moved onto an atlas page, kept between draws
     std::unordered_set<const Texture2D*> loggedUnusable_;
 };
 

@@ -1,0 +1,205 @@
+"""Atlas pages: each scene's small pictures packed together, so a screen draws from a few pages.
+
+Runs after the pictures and reads whatever pictures are in assets/ at that moment, so it is
+re-run whenever a picture changes (the full `assetgen.py` run does so; after
+`--only pictures`, run `--only atlases` too). The pictures' own files stay as they are: the
+engine looks a picture up by its file name in assets/atlases/index.json first and draws it
+from its page, and loads the picture's own file when the index does not list it or lists a
+copy of another size or byte count (a picture redrawn since the pages were made).
+
+Which scene uses a picture is read from the game's sources: every quoted "….png" name (and
+every printf pattern such as "Ph7_Cap_%d.png", matched against the files present) in a file
+of Classes/levels or Classes/screens belongs to the scene class the file is named after
+(View3_Driving.cpp belongs to View3). A picture named by several scenes, or by the settings
+panel every level embeds, goes on the shared pages, which the engine keeps across scenes with
+the title's and the map's.
+
+Packing: pictures of at most 512 pixels a side, tallest first, on shelves of pages up to
+2048 x 2048. Each picture is surrounded by a margin of its own edge pixels repeated
+(EXTRUDE on every side), so filtering at its border reads the same colours as the picture's
+own file does with clamp-to-edge, and never a neighbour's.
+"""
+
+import hashlib
+import json
+import os
+import re
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+
+PAGE_SIDE = 2048
+SMALL_SIDE = 512
+EXTRUDE = 2
+FOLDER = "atlases"
+INDEX = "index.json"
+# Screens whose pages stay loaded across scene changes (with the shared pictures).
+KEPT_SCENES = ("Zud_Main_Screen", "Level_Screen", "shared")
+# The settings panel is part of every level: its pictures are shared.
+EMBEDDED_EVERYWHERE = ("SettingPanel",)
+
+_NAME = re.compile(r'"([^"\\\n]+\.png)"')
+
+
+def scene_classes(classes_dir):
+    """The scene classes: headers of Classes/levels and Classes/screens that are not layouts."""
+    names = []
+    for sub in ("levels", "screens"):
+        folder = os.path.join(classes_dir, sub)
+        for f in sorted(os.listdir(folder)):
+            stem, ext = os.path.splitext(f)
+            if ext == ".h" and not stem.endswith("_Layout"):
+                names.append(stem)
+    return names
+
+
+def scene_of(stem, classes):
+    """The class a source file belongs to: itself, or the longest class its name extends."""
+    best = None
+    for c in classes:
+        if (stem == c or stem.startswith(c + "_")) and (best is None or len(c) > len(best)):
+            best = c
+    return best
+
+
+def pattern_files(pattern, present):
+    rx = re.compile("^" + re.escape(pattern).replace(re.escape("%d"), r"\d+") + "$")
+    return sorted(f for f in present if rx.match(f))
+
+
+def pictures_by_scene(classes_dir, present):
+    """{scene: set of picture files} as the game's sources name them."""
+    classes = scene_classes(classes_dir)
+    found = {}
+    for sub in ("levels", "screens"):
+        folder = os.path.join(classes_dir, sub)
+        for f in sorted(os.listdir(folder)):
+            scene = scene_of(os.path.splitext(f)[0], classes)
+            if scene is None:
+                continue
+            with open(os.path.join(folder, f), encoding="utf-8") as src:
+                text = src.read()
+            for name in _NAME.findall(text):
+                files = pattern_files(name, present) if "%d" in name else [name]
+                found.setdefault(scene, set()).update(x for x in files if x in present)
+    return found
+
+
+def groups(by_scene):
+    """{group: sorted pictures}: one group a scene, pictures of several scenes in "shared"."""
+    owners = {}
+    for scene, files in by_scene.items():
+        for f in files:
+            owners.setdefault(f, set()).add(scene)
+    out = {}
+    for f, scenes in owners.items():
+        group = next(iter(scenes)) if len(scenes) == 1 else "shared"
+        if group in EMBEDDED_EVERYWHERE:
+            group = "shared"
+        out.setdefault(group, []).append(f)
+    return {g: sorted(v) for g, v in sorted(out.items())}
+
+
+def shelf_pack(sizes, side=PAGE_SIDE):
+    """Places (name, w, h) boxes on shelves; returns [(page, name, x, y)] and page heights."""
+    order = sorted(sizes, key=lambda s: (-s[2], -s[1], s[0]))
+    placed, heights = [], []
+    page = x = y = shelf = 0
+    started = False
+    for name, w, h in order:
+        if started and x + w > side:
+            x, y, shelf = 0, y + shelf, 0
+        if started and y + h > side:
+            heights.append(y + shelf)
+            page, x, y, shelf = page + 1, 0, 0, 0
+        started = True
+        placed.append((page, name, x, y))
+        x += w
+        shelf = max(shelf, h)
+    if started:
+        heights.append(y + shelf)
+    return placed, heights
+
+
+def extruded(img, margin):
+    """The picture with its edge rows and columns repeated `margin` times outwards."""
+    from PIL import Image
+    w, h = img.size
+    out = Image.new("RGBA", (w + 2 * margin, h + 2 * margin), (0, 0, 0, 0))
+    out.paste(img, (margin, margin))
+    for i in range(margin):
+        out.paste(img.crop((0, 0, w, 1)), (margin, i))
+        out.paste(img.crop((0, h - 1, w, h)), (margin, margin + h + i))
+    for i in range(margin):
+        out.paste(out.crop((margin, 0, margin + 1, h + 2 * margin)), (i, 0))
+        out.paste(out.crop((margin + w - 1, 0, margin + w, h + 2 * margin)), (margin + w + i, 0))
+    return out
+
+
+def file_digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha1(f.read()).hexdigest()
+
+
+def build(assets_dir, classes_dir):
+    """Writes the pages and the index; returns the index as written."""
+    from PIL import Image
+    present = {f for f in os.listdir(assets_dir) if f.endswith(".png")}
+    out_dir = os.path.join(assets_dir, FOLDER)
+    os.makedirs(out_dir, exist_ok=True)
+    for old in os.listdir(out_dir):
+        if old.endswith(".png") or old == INDEX:
+            os.remove(os.path.join(out_dir, old))
+    index = {"margin": EXTRUDE, "pages": [], "pictures": {}}
+    for group, files in groups(pictures_by_scene(classes_dir, present)).items():
+        images = {}
+        for f in files:
+            img = Image.open(os.path.join(assets_dir, f)).convert("RGBA")
+            if img.width <= SMALL_SIDE and img.height <= SMALL_SIDE:
+                images[f] = img
+        if len(images) < 2:
+            continue  # a page of one picture saves no draw call
+        boxes = [(f, im.width + 2 * EXTRUDE, im.height + 2 * EXTRUDE) for f, im in images.items()]
+        placed, heights = shelf_pack(boxes)
+        first = len(index["pages"])
+        pages = []
+        for n, h in enumerate(heights):
+            width = max(x + images[f].width + 2 * EXTRUDE for p, f, x, y in placed if p == n)
+            pages.append(Image.new("RGBA", (width, h), (0, 0, 0, 0)))
+            index["pages"].append({"file": "%s/%s_%d.png" % (FOLDER, group, n + 1),
+                                   "keep": group in KEPT_SCENES, "scene": group})
+        for p, f, x, y in placed:
+            pages[p].paste(extruded(images[f], EXTRUDE), (x, y))
+            path = os.path.join(assets_dir, f)
+            index["pictures"][f] = {"page": first + p, "x": x + EXTRUDE, "y": y + EXTRUDE,
+                                    "w": images[f].width, "h": images[f].height,
+                                    "bytes": os.path.getsize(path), "sha1": file_digest(path)}
+        for n, page in enumerate(pages):
+            page.save(os.path.join(assets_dir, index["pages"][first + n]["file"]))
+    index["pictures"] = dict(sorted(index["pictures"].items()))
+    with open(os.path.join(out_dir, INDEX), "w", encoding="utf-8", newline="\n") as f:
+        json.dump(index, f, indent=1, sort_keys=True)
+        f.write("\n")
+    return index
+
+
+def write_inventory(index, assets_dir, inventory_dir):
+    rows = ["file\tkind\twidth\theight\trecipe"]
+    from PIL import Image
+    for page in index["pages"]:
+        with Image.open(os.path.join(assets_dir, page["file"])) as im:
+            w, h = im.size
+        count = sum(1 for p in index["pictures"].values() if index["pages"][p["page"]] is page)
+        rows.append("%s\tatlas page\t%d\t%d\t%d pictures of %s%s" % (
+            page["file"], w, h, count, page["scene"], ", kept across scenes" if page["keep"] else ""))
+    rows.append("%s/%s\tatlas index\t\t\twhere each packed picture lies on its page" % (FOLDER, INDEX))
+    os.makedirs(inventory_dir, exist_ok=True)
+    with open(os.path.join(inventory_dir, "atlases.tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(rows) + "\n")
+
+
+def generate(assets_dir, inventory_dir):
+    index = build(assets_dir, os.path.join(ROOT, "Classes"))
+    write_inventory(index, assets_dir, inventory_dir)
+    print("atlases: %d pictures on %d pages" % (len(index["pictures"]), len(index["pages"])))
+    return len(index["pages"]), len(index["pictures"]), 0
