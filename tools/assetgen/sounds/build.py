@@ -105,6 +105,9 @@ def render_prompt(entry, tmp):
     take = _take(text, tmp, 1.0, False)
     if take.wpm > speech.PACE_WPM:
         take = _take(text, tmp, speech.PACE_WPM / take.wpm, False)
+    # The voice does not slow every line in proportion: one more take where the first missed.
+    if take.wpm > speech.MAX_PACE_WPM:
+        take = _take(text, tmp, take.rate * speech.PACE_WPM / take.wpm, False)
     window = None if entry.limit is None else entry.limit - DECODER_SLACK
     note = ""
     if window is not None and wav_seconds(take.wav) > window:
