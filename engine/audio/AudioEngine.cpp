@@ -1,6 +1,5 @@
 #include "engine/audio/AudioEngine.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
