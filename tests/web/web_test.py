@@ -289,6 +289,7 @@ class WebEdition(unittest.TestCase):
         self.assertLess(differing_share(engine_shot, canvas), 0.001)
         # Another GL and another font rasteriser: edges and letters may differ, the picture not.
         share = differing_share(desktop, engine_shot)
+        print(f"web edition: {share:.2%} of the title's pixels differ from the desktop's render")
         self.assertLess(share, 0.02, f"{share:.2%} of the pixels differ from the desktop's render")
 
     def test_level_one_asks_for_the_same_as_on_the_desktop_and_a_reload_keeps_it(self):
