@@ -17,6 +17,7 @@
 #include "engine/runtime/Driver.h"
 #include "engine/runtime/Runtime.h"
 #include "host/HostActivity.h"
+#include "../game/GameHarness.h"  // RecordingHost
 
 namespace robustness {
 
@@ -77,15 +78,6 @@ inline ProgramResult runProgram(const std::string& args, const fs::path& errFile
     return r;
 }
 
-struct RecordingHost : HostActivity {
-    std::vector<std::string> calls;
-    void showInterstitialAd() override { calls.push_back("showInterstitialAd"); }
-    void hideMore() override { calls.push_back("hideMore"); }
-    void multitouch(bool on) override { calls.push_back(on ? "multitouchon" : "multitouchoff"); }
-    void callMultilang(const std::string& code) override { calls.push_back("call_multilang " + code); }
-    void saveImageAndShare(const std::string& file) override { calls.push_back("SaveImageAndroidJNI " + file); }
-    void getInstance() override { calls.push_back("getInstance"); }
-};
 
 // The game launched in this process, headless, on `assets`, with its data in `data`.
 class Game {

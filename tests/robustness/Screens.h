@@ -2,6 +2,7 @@
 // Every screen of the game, each opened straight after a launch (the title is what the launch
 // shows), for tests that go over all of them.
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "Classes/levels/Cleaning_View.h"
@@ -21,6 +22,8 @@ struct Screen {
     const char* name;
     std::function<bool(Game&)> open;
 };
+
+inline void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
 
 template <class S>
 std::function<bool(Game&)> opener() {

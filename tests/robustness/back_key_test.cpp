@@ -29,6 +29,8 @@ struct LevelCase {
     std::vector<double> backAt;  // seconds after the level opened
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
 template <class L>
 std::function<bool(Game&)> opener() {
     return [](Game& g) { return g.open<L>() != nullptr; };
