@@ -215,7 +215,9 @@ void BM_PlaythroughWithFrames(benchmark::State& state) {
     const auto dataDir = std::filesystem::temp_directory_path() / "tirimo-bench-playthrough";
     std::filesystem::remove_all(dataDir);
     for (auto _ : state) {
-        Runtime rt(gameBenchOptions(dataDir));
+        RuntimeOptions options = gameBenchOptions(dataDir);
+        options.decodeAhead = true;  // as the window program does
+        Runtime rt(options);
         rt.attachHeadlessRenderer();
         Playthrough play(rt);
         AppDelegate app;

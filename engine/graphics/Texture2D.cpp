@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 
+#include "engine/graphics/BackgroundDecoder.h"
 #include "engine/graphics/ImageDecoder.h"
 #include "engine/platform/Log.h"
 
@@ -107,7 +108,13 @@ const PixelData& Texture2D::pixels() {
     if (page_ && !decoded_) return cropFromPage();
     if (decoded_ || decodeFailed_ || path_.empty()) return pixels_;
     std::string why;
-    std::optional<PixelData> decoded = decodeImageFile(path_, &why);
+    std::optional<PixelData> decoded;
+    if (decoding_) {
+        decoded = decoding_->take(why);
+        decoding_.reset();
+    } else {
+        decoded = decodeImageFile(path_, &why);
+    }
     if (!decoded) {
         decodeFailed_ = true;
         log("cannot decode picture \"%s\": %s", name_.c_str(), why.c_str());
@@ -121,6 +128,11 @@ const PixelData& Texture2D::pixels() {
     pixels_ = std::move(data);
     decoded_ = true;
     return pixels_;
+}
+
+void Texture2D::decodeInBackground() {
+    if (decoded_ || decodeFailed_ || path_.empty() || decoding_) return;
+    decoding_ = engine::decodeInBackground(path_);
 }
 
 std::shared_ptr<Texture2D> Texture2D::onPage(const std::string& name, std::shared_ptr<Texture2D> page, int x, int y,

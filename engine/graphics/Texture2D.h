@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class DecodeJob;
+
 // Straight (not premultiplied) RGBA, 8 bits a channel, rows from the top.
 struct PixelData {
     int width = 0, height = 0;
@@ -50,6 +52,8 @@ public:
 
     // Decodes on first use; empty when the file cannot be decoded (logged once).
     const PixelData& pixels();
+    // Starts decoding the file on the background worker; pixels() then takes the result.
+    void decodeInBackground();
     // Drops decoded pixels once the renderer holds a GPU copy. Only a picture that came from a
     // file may let them go (pixels() decodes the file again if another renderer asks); a
     // picture made in memory keeps them, as the only copy a new GL context could be given.
@@ -89,6 +93,7 @@ private:
     RendererSlot slot_;
     std::shared_ptr<Texture2D> page_;
     Rect onPage_;  // pixels of the page
+    std::shared_ptr<DecodeJob> decoding_;  // the worker's job, until pixels() takes it
 };
 
 // Reads the pixel size from a PNG or JPEG header without decoding; nullopt when unknown.

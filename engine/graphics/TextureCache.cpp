@@ -53,6 +53,7 @@ std::shared_ptr<Texture2D> TextureCache::fromOwnFile(const std::string& name) {
         log("unreadable picture \"%s\"", name.c_str());
         return nullptr;
     }
+    if (decodeAhead_) texture->decodeInBackground();
     textures_[name] = texture;
     return texture;
 }

@@ -42,6 +42,11 @@ public:
     };
     Stats stats() const;
 
+    // While on, a picture loaded from its file starts decoding at once on the background
+    // worker (runs that draw every frame: the window); off, it is decoded when first drawn
+    // (headless runs, which seldom draw). Atlas pages count as pictures.
+    void setDecodeAhead(bool on) { decodeAhead_ = on; }
+
 private:
     std::shared_ptr<Texture2D> fromAtlas(const std::string& name);
     std::shared_ptr<Texture2D> fromOwnFile(const std::string& name);
@@ -49,6 +54,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;
     std::optional<PictureAtlasIndex> atlases_;  // read at the first picture after a clear
     std::unordered_set<std::string> kept_;       // pages that stay across scene changes
+    bool decodeAhead_ = false;
     std::unordered_set<std::string> missing_;
 };
 

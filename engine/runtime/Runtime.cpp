@@ -40,6 +40,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     files.setAssetsRoot(options_.assetsDir);
     files.setDataDir(options_.dataDir.empty() ? FileUtils::defaultDataDir() : options_.dataDir);
     TextureCache::instance().removeAllTextures();
+    TextureCache::instance().setDecodeAhead(options_.decodeAhead || !options_.headless);
 
     store_ = std::make_unique<SettingsStore>(files.dataDir() / "settings.json", &trace_);
     audio_ = AudioEngine::createDefault(options_.headless, &trace_);
@@ -56,6 +57,7 @@ Runtime::~Runtime() {
     MessageBox::setTrace(nullptr);
     setLogTrace(nullptr);
     TextureCache::instance().removeAllTextures();
+    TextureCache::instance().setDecodeAhead(false);
 }
 
 bool Runtime::launch(Application& app) {

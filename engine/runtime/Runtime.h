@@ -39,6 +39,9 @@ struct RuntimeOptions {
     std::filesystem::path tracePath;  // JSON lines; empty = in memory only
     bool logToStderr = true;
     bool tryRenderer = true;          // headless: try an off-screen GL context
+    // Pictures are decoded on a worker as soon as a scene loads them, not in the frame that
+    // first draws them. Always on in windowed runs; headless runs seldom draw.
+    bool decodeAhead = false;
 };
 
 class Runtime {

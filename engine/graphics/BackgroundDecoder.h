@@ -1,0 +1,38 @@
+#pragma once
+// Decodes picture files on a worker thread, so a scene's pictures are decoded while the scene
+// is being built and faded in rather than inside the frame that first draws them. A texture
+// hands its file over when it is made (Texture2D::decodeInBackground) and takes the pixels back
+// the first time it is asked for them, waiting then if the worker has not finished: what is
+// drawn never depends on the worker's timing. Only the decoding runs on the worker; logging,
+// the texture's state and all GL work stay on the main thread.
+//
+// Builds without threads (the web edition) decode on first use, as before.
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/graphics/Texture2D.h"
+
+namespace engine {
+
+class DecodeJob {
+public:
+    // Waits for the worker; nullopt (with `why`) when the file could not be decoded.
+    std::optional<PixelData> take(std::string& why);
+
+private:
+    friend class BackgroundDecoder;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::optional<PixelData> pixels_;
+    std::string why_;
+};
+
+// Queues the file for decoding; null when this build has no worker.
+std::shared_ptr<DecodeJob> decodeInBackground(const std::filesystem::path& file);
+
+}  // namespace engine
