@@ -79,6 +79,9 @@ AppDelegate::AppDelegate(HostActivity* host) : host_(host) {
 }
 
 AppDelegate::~AppDelegate() {
+    // A phone's host may outlive the game and call back from its own threads: from now on its
+    // calls find no game rather than a director that is gone.
+    if (host_) host_->setGameEntry({});
     if (demoClass::host() == host_) demoClass::setHost(nullptr);
 }
 

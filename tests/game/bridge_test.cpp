@@ -108,6 +108,19 @@ TEST_F(BridgeTest, HostAnswersArriveAtTheStartOfTheNextStep) {
     EXPECT_TRUE(game.logged("Sharing Done"));
 }
 
+// A phone's activity outlives the game it hosted and may still call back from its own threads.
+TEST(HostLifetimeTest, AHostThatOutlivesTheGameCallsIntoNothing) {
+    RecordingHost host;
+    {
+        GameHarness game("outliving-host");
+        game.launch({1024, 768}, &host);
+        game.stop();
+    }
+    host.answer("ScaleMyView", "50");
+    host.answer("saveShareCallback");
+    SUCCEED();  // the sanitizer build catches a call into the director that has gone
+}
+
 TEST(DesktopHostTest, SharingCopiesThePictureUnderADatedNameAndAnswers) {
     GameHarness game("desktop-share");
     auto pictures = game.dataDir() / "pictures";
