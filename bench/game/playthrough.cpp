@@ -11,8 +11,9 @@
 //    holds (count, decoded bytes kept, bytes of all held pictures) against those in use;
 //  - draw calls per screen, in frames outside transitions: the median and the largest (goal: no
 //    screen above 25);
-//  - the longest step, a fixed step and its frame together (scene changes and first frames
-//    included), against the median step (goal: under 4 ms).
+//  - the longest fixed step (scene changes included: building a scene, tearing one down)
+//    against the median step (goal: under 4 ms), and the same for the frames (first frames of
+//    a scene included), timed apart from the steps as the window program runs them apart.
 //
 // The per-screen table goes to standard output; the headline figures are benchmark counters.
 #include <benchmark/benchmark.h>
@@ -77,14 +78,16 @@ public:
 
     bool ok() const { return renderer_ != nullptr; }
 
-    // One fixed step and its frame, timed together.
+    // One fixed step, then its frame; each timed.
     void step() {
         auto t0 = std::chrono::steady_clock::now();
         rt_.step();
+        auto t1 = std::chrono::steady_clock::now();
         rt_.renderNow();
         glFinish();
-        auto t1 = std::chrono::steady_clock::now();
+        auto t2 = std::chrono::steady_clock::now();
         stepMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        frameMs_.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         observe();
     }
 
@@ -153,6 +156,7 @@ public:
     }
 
     const std::vector<double>& stepMs() const { return stepMs_; }
+    const std::vector<double>& frameMs() const { return frameMs_; }
     const std::vector<SceneChange>& changes() const { return changes_; }
     const std::map<std::string, ScreenFigures>& screens() const { return screens_; }
     const std::vector<size_t>& levelStartRss() const { return levelStartRss_; }
@@ -177,7 +181,7 @@ private:
     Runtime& rt_;
     GlFrameRenderer* renderer_;
     const Scene* settled_ = nullptr;
-    std::vector<double> stepMs_;
+    std::vector<double> stepMs_, frameMs_;
     std::vector<SceneChange> changes_;
     std::map<std::string, ScreenFigures> screens_;
     std::vector<size_t> levelStartRss_;
@@ -270,8 +274,13 @@ void BM_PlaythroughWithFrames(benchmark::State& state) {
         printReport(play);
         std::printf("Resident memory at each level's start (MB):");
         for (size_t r : play.levelStartRss()) std::printf(" %.0f", megabytes(r));
-        std::printf("\nPeak resident memory %.1f MB; longest step %.2f ms, median %.3f ms, p99 %.3f ms\n",
-                    megabytes(procStatus("VmHWM:")), longest, median, percentile(ms, 0.99));
+        const auto& fm = play.frameMs();
+        std::printf("\nPeak resident memory %.1f MB\n", megabytes(procStatus("VmHWM:")));
+        std::printf("Steps: longest %.2f ms, median %.3f ms, p99 %.3f ms (longest / median %.1f)\n", longest, median,
+                    percentile(ms, 0.99), median > 0 ? longest / median : 0);
+        std::printf("Frames: longest %.2f ms, median %.3f ms, p99 %.3f ms (longest / median %.1f)\n",
+                    percentile(fm, 1.0), percentile(fm, 0.5), percentile(fm, 0.99),
+                    percentile(fm, 0.5) > 0 ? percentile(fm, 1.0) / percentile(fm, 0.5) : 0);
 
         state.counters["peak_rss_mb"] = megabytes(procStatus("VmHWM:"));
         state.counters["level_start_rise_mb"] = megabytes(highestLevel - firstLevel);
@@ -281,6 +290,8 @@ void BM_PlaythroughWithFrames(benchmark::State& state) {
         state.counters["longest_step_ms"] = longest;
         state.counters["median_step_ms"] = median;
         state.counters["longest_over_median"] = median > 0 ? longest / median : 0;
+        state.counters["longest_frame_ms"] = percentile(fm, 1.0);
+        state.counters["median_frame_ms"] = percentile(fm, 0.5);
         state.counters["levels_unfinished"] = unfinished;
     }
     std::filesystem::remove_all(dataDir);

@@ -1,6 +1,9 @@
 #include "engine/runtime/Runtime.h"
 
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fstream>
 
 #include "engine/audio/AudioEngine.h"
@@ -84,6 +87,11 @@ void Runtime::forgetPicturesOfGoneScenes() {
     if (director_->isInTransition() || running == settledScene_) return;
     settledScene_ = running;
     TextureCache::instance().removeUnusedTextures();
+#ifdef __GLIBC__
+    // The scene's pictures were freed in many pieces; hand the emptied heap back to the system
+    // so the resident memory follows the scene on screen.
+    malloc_trim(0);
+#endif
 }
 
 void Runtime::renderNow() {
