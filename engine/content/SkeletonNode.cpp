@@ -41,6 +41,10 @@ std::unique_ptr<SkeletonNode> SkeletonNode::create(const std::string& jsonFile, 
     return node;
 }
 
+size_t SkeletonNode::forgetUnusedData() {
+    return size_t(std::erase_if(dataCache(), [](const auto& entry) { return entry.second && entry.second.use_count() == 1; }));
+}
+
 std::unique_ptr<SkeletonNode> SkeletonNode::createWithData(std::shared_ptr<const SkeletonData> data) {
     return std::make_unique<SkeletonNode>(std::move(data));
 }

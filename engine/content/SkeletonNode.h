@@ -21,6 +21,9 @@ public:
 
     // Loads (or reuses) "bus.json" with "bus.atlas" at a load scale.
     static std::unique_ptr<SkeletonNode> create(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);
+    // Forgets the loaded skeleton files no node uses any more, and with them their atlas pages
+    // (called when a scene has gone). Files that failed stay remembered, so they still log once.
+    static size_t forgetUnusedData();
     static std::unique_ptr<SkeletonNode> createWithData(std::shared_ptr<const SkeletonData> data);
     // Forgets the loaded skeleton files (nodes keep theirs).
     static void clearCache();

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/ParticleSystemNode.h"
+#include "engine/content/SkeletonNode.h"
 #include "engine/graphics/ImageWriter.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/platform/FileUtils.h"
@@ -86,6 +87,7 @@ void Runtime::forgetPicturesOfGoneScenes() {
     const Scene* running = director_->getRunningScene();
     if (director_->isInTransition() || running == settledScene_) return;
     settledScene_ = running;
+    SkeletonNode::forgetUnusedData();  // before the pictures: skeletons hold their pages
     TextureCache::instance().removeUnusedTextures();
 #ifdef __GLIBC__
     // The scene's pictures were freed in many pieces; hand the emptied heap back to the system

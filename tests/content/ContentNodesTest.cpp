@@ -186,3 +186,23 @@ TEST_F(ContentNodes, ParticleNodeFromAMissingFileIsInert) {
 }
 
 }  // namespace
+
+// When a scene has gone, the skeletons it loaded are forgotten with their atlas pages, unless a
+// node still shows them; a file that failed stays remembered, so it still logs only once.
+TEST_F(ContentNodes, ForgettingUnusedSkeletonsReleasesTheirPagesButKeepsFailures) {
+    auto kept = SkeletonNode::create("figure.json", "simple.atlas", 1);
+    auto gone = SkeletonNode::create("figure.json", "simple.atlas", 2);
+    auto broken = SkeletonNode::create("no_such_skeleton.json", "simple.atlas", 1);
+    ASSERT_TRUE(kept->isValid() && gone->isValid());
+    ASSERT_FALSE(broken->isValid());
+    gone.reset();
+    broken.reset();
+    EXPECT_EQ(SkeletonNode::forgetUnusedData(), 1u);
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_TRUE(TextureCache::instance().find("simple.png"));  // the kept skeleton draws from it
+    kept.reset();
+    EXPECT_EQ(SkeletonNode::forgetUnusedData(), 1u);
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_FALSE(TextureCache::instance().find("simple.png"));
+    EXPECT_EQ(SkeletonNode::forgetUnusedData(), 0u);  // the failure is still remembered
+}
