@@ -10,25 +10,34 @@ void RenderQueue::addQuad(const std::shared_ptr<Texture2D>& texture, BlendFunc b
             return;
         }
     }
-    RenderCommand cmd;
+    RenderCommand& cmd = newCommand(RenderCommand::Kind::Quads);
     cmd.texture = texture;
     cmd.blend = blend;
     cmd.quads.push_back(quad);
-    commands_.push_back(std::move(cmd));
 }
 
-void RenderQueue::pushClip(const Rect& windowRect) {
-    RenderCommand cmd;
-    cmd.kind = RenderCommand::Kind::PushClip;
-    cmd.clip = windowRect;
-    commands_.push_back(std::move(cmd));
+RenderCommand& RenderQueue::newCommand(RenderCommand::Kind kind) {
+    RenderCommand& cmd = commands_.emplace_back();
+    cmd.kind = kind;
+    if (kind == RenderCommand::Kind::Quads && !spare_.empty()) {
+        cmd.quads = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    return cmd;
 }
 
-void RenderQueue::popClip() {
-    RenderCommand cmd;
-    cmd.kind = RenderCommand::Kind::PopClip;
-    commands_.push_back(std::move(cmd));
+void RenderQueue::clear() {
+    for (RenderCommand& c : commands_)
+        if (c.quads.capacity() > 0) {
+            c.quads.clear();
+            spare_.push_back(std::move(c.quads));
+        }
+    commands_.clear();
 }
+
+void RenderQueue::pushClip(const Rect& windowRect) { newCommand(RenderCommand::Kind::PushClip).clip = windowRect; }
+
+void RenderQueue::popClip() { newCommand(RenderCommand::Kind::PopClip); }
 
 void RenderQueue::scaleAlphaFrom(size_t first, float factor) {
     for (size_t i = first; i < commands_.size(); ++i)

@@ -67,10 +67,15 @@ public:
     size_t quadCount() const;
     // Multiplies the alpha of every quad from command `first` on (a cross-fade's new scene).
     void scaleAlphaFrom(size_t first, float factor);
-    void clear() { commands_.clear(); }
+    // Empties the queue for the next frame, keeping the quads' storage for it: a queue reused
+    // from frame to frame stops allocating once it has seen the busiest frame.
+    void clear();
 
 private:
+    RenderCommand& newCommand(RenderCommand::Kind kind);
+
     std::vector<RenderCommand> commands_;
+    std::vector<std::vector<Quad>> spare_;  // emptied quad lists, reused by new commands
 };
 
 }  // namespace engine

@@ -43,12 +43,14 @@ GlFrameRenderer::~GlFrameRenderer() {
 }
 
 void GlFrameRenderer::renderFrame(Director& director) {
-    RenderQueue queue;
+    RenderQueue& queue = queue_;
+    queue.clear();  // last frame's commands go; their storage stays for this one
     director.render(queue);
     if (overlay_) overlay_->draw(queue);
     renderer_->beginFrame(context_->frameWidth(), context_->frameHeight(), director.getWinSize());
     renderer_->draw(queue);
     lastDrawCalls_ = renderer_->drawCallCount();
+    queue.clear();  // drops the frame's hold on its pictures, so a scene that has gone can go
     renderer_->endFrame();
     context_->swap();
 }

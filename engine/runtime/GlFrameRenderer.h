@@ -5,6 +5,7 @@
 // the scene in the same frame.
 #include <memory>
 
+#include "engine/core/RenderQueue.h"
 #include "engine/runtime/Runtime.h"
 
 struct SDL_Window;
@@ -43,6 +44,8 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     // Render textures draw through this while the renderer lives.
     std::unique_ptr<GlRenderTargetBackend> targets_;
+    // The frame's render queue, reused from frame to frame.
+    RenderQueue queue_;
     int lastDrawCalls_ = 0;
     const MessageOverlay* overlay_ = nullptr;
 };
