@@ -1,7 +1,5 @@
 #include "engine/graphics/ImageWriter.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <unistd.h>
 
