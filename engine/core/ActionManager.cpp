@@ -18,13 +18,17 @@ Action* ActionManager::addAction(std::unique_ptr<Action> action, Node* target) {
 }
 
 void ActionManager::retire(Entry& e) {
-    e.alive = false;
-    --live_;
-    ++dead_;
     if (auto it = byTarget_.find(e.target); it != byTarget_.end()) {
         std::erase(it->second, &e);
         if (it->second.empty()) byTarget_.erase(it);
     }
+    stopEntry(e);
+}
+
+void ActionManager::stopEntry(Entry& e) {
+    e.alive = false;
+    --live_;
+    ++dead_;
     e.action->stop();
     // Outside a step nothing is running it, so it goes now (with what it holds); inside one it
     // may be the action being stepped, and it goes with the sweep at the end of the step.
@@ -48,14 +52,8 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     // Stopping an action may start or stop others: work on a copy, re-checking each entry.
     std::vector<Entry*> mine = std::move(it->second);
     byTarget_.erase(it);
-    for (Entry* e : mine) {
-        if (!e->alive) continue;
-        e->alive = false;
-        --live_;
-        ++dead_;
-        e->action->stop();
-        if (!updating_) e->action.reset();
-    }
+    for (Entry* e : mine)
+        if (e->alive) stopEntry(*e);
     if (!updating_) sweep();
 }
 
@@ -86,7 +84,12 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 void ActionManager::sweep() {
     // Outside a step, dead entries are swept only once they are as many as the live ones, so a
     // teardown that stops one node after another stays linear.
-    if (dead_ == 0 || (!updating_ && dead_ < live_ + 16)) return;
+    if (!updating_ && dead_ < live_ + 16) return;
+    dropDeadEntries();
+}
+
+void ActionManager::dropDeadEntries() {
+    if (dead_ == 0) return;
     std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->alive; });
     dead_ = 0;
 }
@@ -105,10 +108,7 @@ void ActionManager::update(double dt) {
         if (e.alive && action->isDone()) retire(e);
     }
     updating_ = false;
-    if (dead_ > 0) {
-        std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->alive; });
-        dead_ = 0;
-    }
+    dropDeadEntries();
 }
 
 }  // namespace engine

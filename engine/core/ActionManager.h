@@ -37,9 +37,13 @@ private:
         bool fresh = true;  // not stepped yet
         bool alive = true;
     };
-    // Stops the entry and takes it out of its target's index; the sweep drops it later.
+    // Takes the entry out of its target's index and stops it.
     void retire(Entry& e);
+    // Stops an entry already out of the index; the sweep drops it later.
+    void stopEntry(Entry& e);
+    // Outside a step, drops dead entries once they outnumber the live ones.
     void sweep();
+    void dropDeadEntries();
 
     // Step order. Entries are boxed so the index can point at them while the vector grows.
     std::vector<std::unique_ptr<Entry>> entries_;

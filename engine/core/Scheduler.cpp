@@ -19,13 +19,17 @@ Scheduler::Timer* Scheduler::find(const void* target, const HandlerId& id) const
 }
 
 void Scheduler::retire(Timer& t) {
-    t.alive = false;
-    --liveTimers_;
-    ++dead_;
     if (auto it = timersByTarget_.find(t.target); it != timersByTarget_.end()) {
         std::erase(it->second, &t);
         if (it->second.empty()) timersByTarget_.erase(it);
     }
+    markDead(t);
+}
+
+void Scheduler::markDead(Timer& t) {
+    t.alive = false;
+    --liveTimers_;
+    ++dead_;
 }
 
 void Scheduler::schedule(const void* target, const HandlerId& id, Handler fn, double interval, unsigned repeat,
@@ -54,11 +58,7 @@ void Scheduler::unschedule(const void* target, const HandlerId& id) {
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     if (auto it = timersByTarget_.find(target); it != timersByTarget_.end()) {
-        for (Timer* t : it->second) {
-            t->alive = false;
-            --liveTimers_;
-            ++dead_;
-        }
+        for (Timer* t : it->second) markDead(*t);
         timersByTarget_.erase(it);
     }
     unscheduleUpdate(target);
@@ -89,8 +89,12 @@ void Scheduler::sweep() {
     // While firing, entries stay where they are; outside a step they are swept only once they
     // are as many as the live ones, so a teardown that drops one target after another stays
     // linear.
-    if (dead_ == 0 || firing_) return;
-    if (dead_ < liveTimers_ + updateByTarget_.size() + 16) return;
+    if (firing_ || dead_ < liveTimers_ + updateByTarget_.size() + 16) return;
+    dropDeadEntries();
+}
+
+void Scheduler::dropDeadEntries() {
+    if (dead_ == 0) return;
     std::erase_if(timers_, [](auto& t) { return !t->alive; });
     std::erase_if(updates_, [](auto& u) { return !u->alive; });
     dead_ = 0;
@@ -128,11 +132,7 @@ void Scheduler::update(double dt) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i](dt);
 
     firing_ = false;
-    if (dead_ > 0) {
-        std::erase_if(timers_, [](auto& t) { return !t->alive; });
-        std::erase_if(updates_, [](auto& u) { return !u->alive; });
-        dead_ = 0;
-    }
+    dropDeadEntries();
 }
 
 }  // namespace engine

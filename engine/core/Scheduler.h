@@ -67,8 +67,13 @@ private:
         bool alive = true;
     };
     Timer* find(const void* target, const HandlerId& id) const;
+    // Takes the timer out of its target's index and marks it dead.
     void retire(Timer& t);
+    // Marks a timer already out of the index dead; the sweep drops it later.
+    void markDead(Timer& t);
+    // Outside a step, drops dead entries once they outnumber the live ones.
     void sweep();
+    void dropDeadEntries();
 
     // Firing order (first scheduled first); entries are boxed so the indexes can point at them.
     std::vector<std::unique_ptr<Timer>> timers_;
