@@ -22,11 +22,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "Classes/shell/AppDelegate.h"
@@ -66,10 +70,29 @@ struct ScreenFigures {
     std::vector<int> drawCalls;  // frames outside transitions
 };
 
+// Bytes the C heap hands out at the moment: ours and the GL driver's allocations together.
+size_t heapInUse() {
+#ifdef __GLIBC__
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#else
+    return 0;
+#endif
+}
+
 struct SceneChange {
     std::string scene;
     TextureCache::Stats cache;
     size_t rss = 0;
+    size_t heap = 0;
+};
+
+// A step or frame that took long, and where.
+struct SlowMoment {
+    double ms = 0;
+    size_t index = 0;
+    std::string scene;
+    bool inTransition = false;
 };
 
 class Playthrough {
@@ -88,6 +111,8 @@ public:
         auto t2 = std::chrono::steady_clock::now();
         stepMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         frameMs_.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        noteIfSlow(slowSteps_, stepMs_);
+        noteIfSlow(slowFrames_, frameMs_);
         observe();
     }
 
@@ -160,8 +185,23 @@ public:
     const std::vector<SceneChange>& changes() const { return changes_; }
     const std::map<std::string, ScreenFigures>& screens() const { return screens_; }
     const std::vector<size_t>& levelStartRss() const { return levelStartRss_; }
+    const std::vector<SlowMoment>& slowSteps() const { return slowSteps_; }
+    const std::vector<SlowMoment>& slowFrames() const { return slowFrames_; }
 
 private:
+    static constexpr size_t kSlowKept = 12;
+
+    // Keeps the slowest moments, longest first.
+    void noteIfSlow(std::vector<SlowMoment>& slow, const std::vector<double>& times) {
+        double ms = times.back();
+        if (slow.size() == kSlowKept && ms <= slow.back().ms) return;
+        SlowMoment m{ms, times.size() - 1, runningScene(), rt_.director().isInTransition()};
+        slow.insert(std::upper_bound(slow.begin(), slow.end(), m,
+                                     [](const SlowMoment& a, const SlowMoment& b) { return a.ms > b.ms; }),
+                    m);
+        if (slow.size() > kSlowKept) slow.pop_back();
+    }
+
     void observe() {
         Director& d = rt_.director();
         Scene* running = d.getRunningScene();
@@ -173,7 +213,7 @@ private:
         screens_[name].drawCalls.push_back(renderer_->lastDrawCalls());
         if (running == settled_) return;
         settled_ = running;
-        SceneChange change{name, TextureCache::instance().stats(), procStatus("VmRSS:")};
+        SceneChange change{name, TextureCache::instance().stats(), procStatus("VmRSS:"), heapInUse()};
         if (name != kMapScene && name != "Zud_Main_Screen") levelStartRss_.push_back(change.rss);
         changes_.push_back(change);
     }
@@ -185,6 +225,7 @@ private:
     std::vector<SceneChange> changes_;
     std::map<std::string, ScreenFigures> screens_;
     std::vector<size_t> levelStartRss_;
+    std::vector<SlowMoment> slowSteps_, slowFrames_;
 };
 
 // The first command of a level script after the title: its second tap (the stop on the map).
@@ -195,6 +236,15 @@ size_t firstMapCommand(const Script& script) {
     return script.commands.size();
 }
 
+// TIRIMO_PLAYTHROUGH_LEVELS, when set, names the scripts to play (comma-separated), for
+// looking at one level under a profiler; otherwise every level is played.
+bool chosen(const std::string& script) {
+    const char* only = std::getenv("TIRIMO_PLAYTHROUGH_LEVELS");
+    if (!only || !*only) return true;
+    std::string list = std::string(",") + only + ",";
+    return list.find("," + script + ",") != std::string::npos;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -203,16 +253,24 @@ double percentile(std::vector<double> v, double p) {
 
 void printReport(const Playthrough& play) {
     std::printf("\nScene changes (figures once the outgoing scene is gone):\n");
-    std::printf("  %-18s %8s %8s %10s %10s %8s\n", "scene", "pictures", "in use", "cpu MB", "held MB", "RSS MB");
+    std::printf("  %-18s %8s %8s %10s %10s %8s %8s\n", "scene", "pictures", "in use", "cpu MB", "held MB", "heap MB",
+                "RSS MB");
     for (const auto& c : play.changes())
-        std::printf("  %-18s %8zu %8zu %10.1f %10.1f %8.1f\n", c.scene.c_str(), c.cache.pictures, c.cache.inUse,
-                    megabytes(c.cache.cpuBytes), megabytes(c.cache.pixelBytes), megabytes(c.rss));
+        std::printf("  %-18s %8zu %8zu %10.1f %10.1f %8.1f %8.1f\n", c.scene.c_str(), c.cache.pictures, c.cache.inUse,
+                    megabytes(c.cache.cpuBytes), megabytes(c.cache.pixelBytes), megabytes(c.heap), megabytes(c.rss));
     std::printf("Draw calls per screen (frames outside transitions):\n");
     for (const auto& [name, s] : play.screens()) {
         std::vector<double> calls(s.drawCalls.begin(), s.drawCalls.end());
         std::printf("  %-18s median %4.0f  largest %4.0f  (%zu frames)\n", name.c_str(), percentile(calls, 0.5),
                     percentile(calls, 1.0), calls.size());
     }
+}
+
+void printSlow(const char* what, const std::vector<SlowMoment>& slow) {
+    std::printf("Slowest %s:", what);
+    for (const auto& m : slow)
+        std::printf(" %.1f ms (#%zu %s%s)", m.ms, m.index, m.scene.c_str(), m.inTransition ? ", changing" : "");
+    std::printf("\n");
 }
 
 void BM_PlaythroughWithFrames(benchmark::State& state) {
@@ -240,6 +298,7 @@ void BM_PlaythroughWithFrames(benchmark::State& state) {
         play.wait(2);
         int unfinished = 0;
         for (const char* name : kLevelScripts) {
+            if (!chosen(name)) continue;
             auto parsed = Script::load(std::string(TIRIMO_SCRIPTS) + "/" + name);
             auto* script = std::get_if<Script>(&parsed);
             if (!script) {
@@ -272,6 +331,8 @@ void BM_PlaythroughWithFrames(benchmark::State& state) {
             for (int calls : s.drawCalls) worstScreen = std::max(worstScreen, calls);
 
         printReport(play);
+        printSlow("steps", play.slowSteps());
+        printSlow("frames", play.slowFrames());
         std::printf("Resident memory at each level's start (MB):");
         for (size_t r : play.levelStartRss()) std::printf(" %.0f", megabytes(r));
         const auto& fm = play.frameMs();

@@ -26,24 +26,32 @@ std::optional<std::string> sizeDamage(uint32_t w, uint32_t h) {
     return std::nullopt;
 }
 
-// The CRC-32 that PNG chunks carry over their type and data.
+// The CRC-32 that PNG chunks carry over their type and data, eight bytes at a time (the
+// checks run while a scene is built, so they must keep up with reading the file).
 uint32_t crc32(uint32_t crc, const uint8_t* data, size_t n) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
+    static const auto tables = [] {
+        std::array<std::array<uint32_t, 256>, 8> t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
         }
+        for (uint32_t i = 0; i < 256; ++i)
+            for (size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         return t;
     }();
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    for (; n >= 8; n -= 8, data += 8) {
+        uint32_t lo = crc ^ (uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+        uint32_t hi = uint32_t(data[4]) | uint32_t(data[5]) << 8 | uint32_t(data[6]) << 16 | uint32_t(data[7]) << 24;
+        crc = tables[7][lo & 0xFF] ^ tables[6][(lo >> 8) & 0xFF] ^ tables[5][(lo >> 16) & 0xFF] ^ tables[4][lo >> 24] ^
+              tables[3][hi & 0xFF] ^ tables[2][(hi >> 8) & 0xFF] ^ tables[1][(hi >> 16) & 0xFF] ^ tables[0][hi >> 24];
+    }
+    for (; n > 0; --n, ++data) crc = tables[0][(crc ^ *data) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 
-// A chunk's CRC against its type and data, read in pieces.
-bool chunkCrcMatches(std::ifstream& in, uint64_t at, uint32_t length) {
-    std::vector<uint8_t> buf(64 * 1024);
+// A chunk's CRC against its type and data, read in pieces through `buf`.
+bool chunkCrcMatches(std::ifstream& in, uint64_t at, uint32_t length, std::vector<uint8_t>& buf) {
     uint32_t crc = 0xFFFFFFFFu;
     uint64_t pos = at + 4, left = uint64_t(length) + 4;  // type and data
     while (left > 0) {
@@ -62,6 +70,7 @@ bool chunkCrcMatches(std::ifstream& in, uint64_t at, uint32_t length) {
 std::optional<std::string> pngDamage(std::ifstream& in, uint64_t fileSize) {
     uint64_t at = 8;
     bool first = true, sawData = false;
+    std::vector<uint8_t> buf(size_t(std::min<uint64_t>(fileSize, 256 * 1024)));
     for (;;) {
         uint8_t head[8];
         if (at + 8 > fileSize || !readAt(in, at, head, 8)) return std::string("cut short");
@@ -78,7 +87,7 @@ std::optional<std::string> pngDamage(std::ifstream& in, uint64_t fileSize) {
         if (head[4] == 'I' && head[5] == 'D' && head[6] == 'A' && head[7] == 'T') sawData = true;
         const uint64_t next = at + 12 + length;
         if (next > fileSize) return std::string("cut short");
-        if (!chunkCrcMatches(in, at, length)) return std::string("a damaged chunk (its CRC does not match)");
+        if (!chunkCrcMatches(in, at, length, buf)) return std::string("a damaged chunk (its CRC does not match)");
         if (head[4] == 'I' && head[5] == 'E' && head[6] == 'N' && head[7] == 'D') {
             if (!sawData) return std::string("no picture data");
             return std::nullopt;

@@ -10,7 +10,7 @@ RenderTexture::RenderTexture() { setAnchorPoint({0.5f, 0.5f}); }
 
 RenderTexture::~RenderTexture() {
     if (RenderTargetBackend* backend = liveBackend()) {
-        if (drawing_) backend->end(target_.id);
+        if (drawing_) end();
         backend->destroyTarget(target_.id);
     }
 }
@@ -80,11 +80,8 @@ void RenderTexture::visitInto(Node& node) {
         end();
         return;
     }
-    RenderTargetBackend* backend = liveBackend();
-    if (!backend) return;
-    RenderQueue queue;
-    node.visit(queue, AffineTransform::identity());
-    backend->draw(target_.id, queue, Rect(0, 0, float(width_), float(height_)));
+    if (!liveBackend()) return;
+    node.visit(pass_, AffineTransform::identity());
 }
 
 void RenderTexture::visitRunningScene() {
@@ -103,7 +100,11 @@ void RenderTexture::end() {
         return;
     }
     drawing_ = false;
-    if (RenderTargetBackend* backend = liveBackend()) backend->end(target_.id);
+    if (RenderTargetBackend* backend = liveBackend()) {
+        if (!pass_.commands().empty()) backend->draw(target_.id, pass_, Rect(0, 0, float(width_), float(height_)));
+        backend->end(target_.id);
+    }
+    pass_.clear();  // its pictures are let go; the storage stays for the next pass
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {

@@ -7,7 +7,10 @@
 // Drawing: begin() (or beginWithClear) … visitInto(node) … end(). visitInto draws the node
 // with its own transform only, as if its parent were the window (a temporary sprite that is in
 // no scene, or a brush inside a full-window layer, lands where it would on screen). A
-// visitInto outside begin/end is wrapped in one of its own.
+// visitInto outside begin/end is wrapped in one of its own. The visits of a pass are recorded
+// as they happen (a brush moved between visits lands at each place) and reach the target
+// together at end(), so a stroke of a hundred stamps is one batch for the GPU rather than a
+// hundred.
 //
 // All GPU work goes through the active RenderTargetBackend. Without one (headless runs) the
 // render texture logs one line when made and then draws nothing; saveToFile still writes an
@@ -70,6 +73,7 @@ private:
     Sprite* sprite_ = nullptr;
     bool drawing_ = false;
     bool lostReported_ = false;
+    RenderQueue pass_;  // the visits since begin(), drawn at end()
 };
 
 }  // namespace engine

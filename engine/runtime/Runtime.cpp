@@ -50,6 +50,12 @@ Runtime::Runtime(const RuntimeOptions& options)
     audio_ = AudioEngine::createDefault(options_.headless, &trace_);
     previous_ = installServices({audio_.get(), store_.get(), &random_, &trace_});
     ParticleSystemNode::setDefaultRandom(&particleRandom_);
+#ifdef __GLIBC__
+    // Pictures are large blocks that come and go with scenes: give each its own mapping, so
+    // freeing one hands its memory straight back instead of leaving a hole in the heap that
+    // the resident memory keeps (glibc would otherwise raise this threshold as they are freed).
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+#endif
 }
 
 Runtime::~Runtime() {

@@ -101,6 +101,7 @@ private:
     Application* app_ = nullptr;
     ServiceSet previous_;
     const Scene* settledScene_ = nullptr;  // the scene last seen running alone
+    static constexpr int kOwnMappingFrom = 256 * 1024;  // bytes: heap blocks this large are mapped alone
 };
 
 }  // namespace engine

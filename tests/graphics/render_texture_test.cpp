@@ -190,19 +190,32 @@ TEST_F(RenderTextureTest, DrawsGoToTheBackendWithTheNodesOwnTransform) {
     brush->setPosition(100, 50);
     brush->setBlendFunc(BlendFunc::eraser());
 
+    // A pass's visits reach the backend as one batch at end(), each where the brush was then.
     rt->begin();
     rt->visitInto(*brush);
+    brush->setPosition(110, 50);
     rt->visitInto(*brush);
+    EXPECT_EQ(backend.names(), (std::vector<std::string>{"create", "begin"})) << "nothing drawn before end()";
     rt->end();
-    EXPECT_EQ(backend.names(), (std::vector<std::string>{"create", "begin", "draw", "draw", "end"}));
+    EXPECT_EQ(backend.names(), (std::vector<std::string>{"create", "begin", "draw", "end"}));
     const auto& draw = backend.calls[2];
     EXPECT_FALSE(backend.calls[1].clear);
     EXPECT_EQ(draw.shown, Rect(0, 0, 1024, 768));
-    ASSERT_EQ(draw.queue.commands().size(), 1u);
-    EXPECT_EQ(draw.queue.commands()[0].blend, BlendFunc::eraser());
-    const Quad& q = draw.queue.commands()[0].quads.at(0);
-    EXPECT_FLOAT_EQ(q.v[0].pos.x, 92);
-    EXPECT_FLOAT_EQ(q.v[0].pos.y, 42);
+    std::vector<Quad> quads;
+    for (const auto& c : draw.queue.commands()) {
+        EXPECT_EQ(c.blend, BlendFunc::eraser());
+        quads.insert(quads.end(), c.quads.begin(), c.quads.end());
+    }
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].v[0].pos.x, 92);
+    EXPECT_FLOAT_EQ(quads[0].v[0].pos.y, 42);
+    EXPECT_FLOAT_EQ(quads[1].v[0].pos.x, 102) << "the second stamp where the brush had moved to";
+
+    // The next pass starts empty.
+    rt->begin();
+    rt->end();
+    EXPECT_EQ(backend.names().back(), "end");
+    EXPECT_EQ(backend.names().size(), 6u) << "an empty pass draws nothing";
 }
 
 TEST_F(RenderTextureTest, ClearAndImplicitPassesAndTheShownSprite) {
