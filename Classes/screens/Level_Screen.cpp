@@ -401,6 +401,7 @@ void Level_Screen::touchesBegan(const TouchSet& touches) {
 
         setTouchEnabled(false);
         home_item->setTag(kHomeDeadTag);
+        prefetchLevel(n);  // its skeletons are read while the bus drives there
 
         audio().playEffect(kTapSound);
         auto burst = ParticleSystemNode::create(kTapParticles);

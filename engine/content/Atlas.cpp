@@ -12,6 +12,10 @@
 namespace engine {
 namespace {
 
+void logMissingPage(const std::string& atlasFile, const std::string& page) {
+    log("atlas \"%s\": page picture \"%s\" is missing; its regions are not drawn", atlasFile.c_str(), page.c_str());
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -182,8 +186,7 @@ private:
             page.height = page.texture->pixelsHigh();
         }
         if (page.width <= 0 || page.height <= 0) fail("page \"" + page.name + "\" has no size");
-        if (loader_ && !page.texture)
-            log("atlas \"%s\": page picture \"%s\" is missing; its regions are not drawn", fileName_.c_str(), page.name.c_str());
+        if (loader_ && !page.texture) logMissingPage(fileName_, page.name);
         pageSized_ = true;
     }
 
@@ -251,6 +254,13 @@ std::optional<Atlas> Atlas::load(const std::string& fileName) {
     auto text = FileUtils::instance().readAsset(fileName, kMaxBytes);
     if (!text) return std::nullopt;  // readAsset has logged why
     return parse(*text, fileName, &Atlas::loadPageTexture);
+}
+
+void Atlas::findPages(const PageLoader& loader) {
+    for (auto& page : pages_) {
+        page.texture = loader(fileName_, page.name);
+        if (!page.texture) logMissingPage(fileName_, page.name);
+    }
 }
 
 std::shared_ptr<Texture2D> Atlas::loadPageTexture(const std::string& atlasFile, const std::string& page) {

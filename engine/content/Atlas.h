@@ -46,6 +46,11 @@ public:
     // Reads the asset and loads its pages through the texture cache.
     static std::optional<Atlas> load(const std::string& fileName);
 
+    // Looks up every page's picture through `loader`, for an atlas parsed without one (on a
+    // worker thread, where the texture cache may not be used); a missing one is logged as the
+    // parse would.
+    void findPages(const PageLoader& loader);
+
     // The page picture named `page`, resolved beside `atlasFile` in the assets folder.
     static std::shared_ptr<Texture2D> loadPageTexture(const std::string& atlasFile, const std::string& page);
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/SkeletonPrefetch.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
@@ -183,7 +184,7 @@ Curve parseCurve(const json& key, const std::string& where) {
 
 class SkeletonJsonReader {
 public:
-    SkeletonJsonReader(SkeletonData& data, float scale) : d_(data), scale_(scale) {}
+    explicit SkeletonJsonReader(SkeletonData& data) : d_(data) {}
 
     void read(const json& root) {
         if (!root.is_object()) reject("the top level is not an object");
@@ -217,9 +218,9 @@ private:
             } else if (!d_.bones_.empty()) {
                 reject(where + " has no parent; only the first bone may be the root");
             }
-            bone.length = number(b, "length", 0, where) * scale_;
-            bone.x = number(b, "x", 0, where) * scale_;
-            bone.y = number(b, "y", 0, where) * scale_;
+            bone.length = number(b, "length", 0, where);
+            bone.x = number(b, "x", 0, where);
+            bone.y = number(b, "y", 0, where);
             bone.rotation = number(b, "rotation", 0, where);
             bone.scaleX = number(b, "scaleX", 1, where);
             bone.scaleY = number(b, "scaleY", 1, where);
@@ -317,13 +318,13 @@ private:
         r.name = key;
         std::string shown = text(a, "name", key, where);
         r.path = text(a, "path", shown, where);
-        r.x = number(a, "x", 0, where) * scale_;
-        r.y = number(a, "y", 0, where) * scale_;
+        r.x = number(a, "x", 0, where);
+        r.y = number(a, "y", 0, where);
         r.rotation = number(a, "rotation", 0, where);
         r.scaleX = number(a, "scaleX", 1, where);
         r.scaleY = number(a, "scaleY", 1, where);
-        r.width = number(a, "width", 32, where) * scale_;
-        r.height = number(a, "height", 32, where) * scale_;
+        r.width = number(a, "width", 32, where);
+        r.height = number(a, "height", 32, where);
         if (r.width < 0 || r.height < 0) reject(where + " has a negative size");
         r.color = parseColor(text(a, "color", "FFFFFFFF", where), where);
         if (d_.atlas_) {
@@ -338,6 +339,7 @@ private:
         return r;
     }
 
+public:
     static void computeCorners(RegionAttachment& r) {
         const AtlasRegion* reg = r.region;
         float origW = reg ? float(reg->originalWidth) : r.width;
@@ -367,6 +369,7 @@ private:
         std::copy(reg->rotate ? turned : plain, (reg->rotate ? turned : plain) + 8, r.uvs);
     }
 
+private:
     void countKeys(size_t n) {
         keys_ += n;
         if (keys_ > SkeletonData::kMaxKeys) reject("more than " + std::to_string(SkeletonData::kMaxKeys) + " animation keys");
@@ -416,14 +419,13 @@ private:
             for (auto t = b.value().begin(); t != b.value().end(); ++t) {
                 BoneTimeline tl;
                 tl.bone = bone;
-                float defaultValue = 0, unit = 1;
+                float defaultValue = 0;
                 const char *xKey = "x", *yKey = "y";
                 if (t.key() == "rotate") {
                     tl.kind = BoneTimeline::Kind::Rotate;
                     xKey = "angle";
                 } else if (t.key() == "translate") {
                     tl.kind = BoneTimeline::Kind::Translate;
-                    unit = scale_;
                 } else if (t.key() == "scale") {
                     tl.kind = BoneTimeline::Kind::Scale;
                     defaultValue = 1;
@@ -436,7 +438,7 @@ private:
                 tl.times = readTimes(t.value(), tw);
                 if (tl.times.empty()) continue;
                 for (const json& k : t.value()) {
-                    tl.values.push_back({number(k, xKey, defaultValue, tw) * unit, number(k, yKey, defaultValue, tw) * unit});
+                    tl.values.push_back({number(k, xKey, defaultValue, tw), number(k, yKey, defaultValue, tw)});
                     tl.curves.push_back(parseCurve(k, tw));
                 }
                 anim.duration = std::max(anim.duration, tl.times.back());
@@ -522,18 +524,46 @@ private:
     }
 
     SkeletonData& d_;
-    float scale_;
     size_t keys_ = 0;
     size_t missingRegions_ = 0;
     std::string firstMissing_;
 };
 
+namespace {
+
+float usableScale(float scale, const std::string& fileName) {
+    if (std::isfinite(scale) && scale > 0) return scale;
+    log("skeleton \"%s\": load scale %g is not a positive number; using 1", fileName.c_str(), double(scale));
+    return 1;
+}
+
+}  // namespace
+
+void SkeletonData::applyScale(float scale) {
+    if (scale == 1) return;
+    for (BoneData& b : bones_) {
+        b.length *= scale;
+        b.x *= scale;
+        b.y *= scale;
+    }
+    for (Skin& skin : skins_)
+        for (auto& slot : skin.attachments)
+            for (auto& [name, r] : slot) {
+                r.x *= scale;
+                r.y *= scale;
+                r.width *= scale;
+                r.height *= scale;
+                SkeletonJsonReader::computeCorners(r);
+            }
+    for (SkeletonAnimation& a : animations_)
+        for (BoneTimeline& t : a.bones)
+            if (t.kind == BoneTimeline::Kind::Translate)
+                for (Vec2& v : t.values) v = {v.x * scale, v.y * scale};
+}
+
 std::shared_ptr<SkeletonData> SkeletonData::parse(std::string_view jsonText, const std::string& fileName,
                                                   std::shared_ptr<const Atlas> atlas, float scale) {
-    if (!std::isfinite(scale) || scale <= 0) {
-        log("skeleton \"%s\": load scale %g is not a positive number; using 1", fileName.c_str(), double(scale));
-        scale = 1;
-    }
+    scale = usableScale(scale, fileName);
     if (jsonText.size() > kMaxBytes) {
         log("skeleton \"%s\" rejected: larger than %zu bytes", fileName.c_str(), kMaxBytes);
         return nullptr;
@@ -551,7 +581,7 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(std::string_view jsonText, con
     data->fileName_ = fileName;
     data->atlas_ = std::move(atlas);
     try {
-        SkeletonJsonReader reader(*data, scale);
+        SkeletonJsonReader reader(*data);
         reader.read(root);
     } catch (const Reject& e) {
         log("skeleton \"%s\" rejected: %s", fileName.c_str(), e.what.c_str());
@@ -560,10 +590,16 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(std::string_view jsonText, con
         log("skeleton \"%s\" rejected: %s", fileName.c_str(), e.what());
         return nullptr;
     }
+    data->applyScale(scale);
     return data;
 }
 
 std::shared_ptr<SkeletonData> SkeletonData::load(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+    if (auto ready = takePrefetchedSkeleton(jsonFile, atlasFile)) {
+        auto data = std::make_shared<SkeletonData>(*ready);
+        data->applyScale(usableScale(scale, jsonFile));
+        return data;
+    }
     auto atlas = Atlas::load(atlasFile);
     if (!atlas) return nullptr;  // the atlas has logged why
     auto text = FileUtils::instance().readAsset(jsonFile, kMaxBytes);

@@ -137,6 +137,10 @@ public:
 
 private:
     friend class SkeletonJsonReader;
+    // Multiplies every length by `scale`: the file is read at scale 1 and scaled after, so one
+    // reading can serve every scale the game asks for.
+    void applyScale(float scale);
+
     std::string fileName_;
     std::string version_;
     std::vector<BoneData> bones_;

@@ -51,6 +51,15 @@ std::unique_ptr<SkeletonNode> SkeletonNode::createWithData(std::shared_ptr<const
 
 void SkeletonNode::clearCache() { dataCache().clear(); }
 
+std::vector<std::pair<std::string, std::string>> SkeletonNode::heldFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [key, data] : dataCache()) {
+        auto file = std::make_pair(std::get<0>(key), std::get<1>(key));
+        if (data && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
+    }
+    return files;
+}
+
 bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
     return state_ && state_->setAnimation(track, name, loop);
 }

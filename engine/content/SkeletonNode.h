@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/content/AnimationState.h"
 #include "engine/content/Skeleton.h"
@@ -27,6 +29,8 @@ public:
     static std::unique_ptr<SkeletonNode> createWithData(std::shared_ptr<const SkeletonData> data);
     // Forgets the loaded skeleton files (nodes keep theirs).
     static void clearCache();
+    // The (json, atlas) files whose data is held now, each once: what the scenes alive loaded.
+    static std::vector<std::pair<std::string, std::string>> heldFiles();
 
     const char* typeName() const override { return "SkeletonNode"; }
     bool isValid() const { return skeleton_ != nullptr; }

@@ -21,16 +21,18 @@ std::optional<PixelData> DecodeJob::take(std::string& why) {
 
 std::shared_ptr<DecodeJob> decodeInBackground(const std::filesystem::path&) { return nullptr; }
 
+bool runInBackground(std::function<void()>) { return false; }
+
 #else
 
 // One worker, first in first out: the pictures of a scene come back in the order it asked.
-class BackgroundDecoder {
+class BackgroundWorker {
 public:
-    static BackgroundDecoder& instance() {
-        static BackgroundDecoder decoder;
-        return decoder;
+    static BackgroundWorker& instance() {
+        static BackgroundWorker worker;
+        return worker;
     }
-    ~BackgroundDecoder() {
+    ~BackgroundWorker() {
         {
             std::lock_guard<std::mutex> hold(mutex_);
             stopping_ = true;
@@ -39,21 +41,19 @@ public:
         if (worker_.joinable()) worker_.join();
     }
 
-    std::shared_ptr<DecodeJob> submit(const std::filesystem::path& file) {
-        auto job = std::make_shared<DecodeJob>();
+    void submit(std::function<void()> work) {
         {
             std::lock_guard<std::mutex> hold(mutex_);
             if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
-            queue_.emplace_back(job, file);
+            queue_.push_back(std::move(work));
         }
         wake_.notify_one();
-        return job;
     }
 
 private:
     void run() {
         for (;;) {
-            std::pair<std::shared_ptr<DecodeJob>, std::filesystem::path> next;
+            std::function<void()> next;
             {
                 std::unique_lock<std::mutex> hold(mutex_);
                 wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
@@ -61,30 +61,39 @@ private:
                 next = std::move(queue_.front());
                 queue_.pop_front();
             }
-            DecodeJob& job = *next.first;
-            std::string why;
-            // A texture that has gone already wants nothing.
-            std::optional<PixelData> pixels =
-                next.first.use_count() > 1 ? decodeImageFile(next.second, &why) : std::nullopt;
-            {
-                std::lock_guard<std::mutex> hold(job.mutex_);
-                job.pixels_ = std::move(pixels);
-                job.why_ = std::move(why);
-                job.finished_ = true;
-            }
-            job.done_.notify_all();
+            next();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::pair<std::shared_ptr<DecodeJob>, std::filesystem::path>> queue_;
+    std::deque<std::function<void()>> queue_;
     bool stopping_ = false;
     std::thread worker_;
 };
 
 std::shared_ptr<DecodeJob> decodeInBackground(const std::filesystem::path& file) {
-    return BackgroundDecoder::instance().submit(file);
+    auto job = std::make_shared<DecodeJob>();
+    // The worker holds the job weakly: a texture that has gone already wants nothing.
+    BackgroundWorker::instance().submit([weak = std::weak_ptr<DecodeJob>(job), file] {
+        std::shared_ptr<DecodeJob> wanted = weak.lock();
+        if (!wanted) return;
+        std::string why;
+        std::optional<PixelData> pixels = decodeImageFile(file, &why);
+        {
+            std::lock_guard<std::mutex> hold(wanted->mutex_);
+            wanted->pixels_ = std::move(pixels);
+            wanted->why_ = std::move(why);
+            wanted->finished_ = true;
+        }
+        wanted->done_.notify_all();
+    });
+    return job;
+}
+
+bool runInBackground(std::function<void()> work) {
+    BackgroundWorker::instance().submit(std::move(work));
+    return true;
 }
 
 #endif

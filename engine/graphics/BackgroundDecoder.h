@@ -7,8 +7,12 @@
 // the texture's state and all GL work stay on the main thread.
 //
 // Builds without threads (the web edition) decode on first use, as before.
+//
+// The same worker takes other work a scene can have done ahead, in the same first-in-first-out
+// order (runInBackground): reading and parsing skeleton files.
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,13 +22,16 @@
 
 namespace engine {
 
+class DecodeJob;
+std::shared_ptr<DecodeJob> decodeInBackground(const std::filesystem::path& file);
+
 class DecodeJob {
 public:
     // Waits for the worker; nullopt (with `why`) when the file could not be decoded.
     std::optional<PixelData> take(std::string& why);
 
 private:
-    friend class BackgroundDecoder;
+    friend std::shared_ptr<DecodeJob> decodeInBackground(const std::filesystem::path& file);
     std::mutex mutex_;
     std::condition_variable done_;
     bool finished_ = false;
@@ -34,5 +41,9 @@ private:
 
 // Queues the file for decoding; null when this build has no worker.
 std::shared_ptr<DecodeJob> decodeInBackground(const std::filesystem::path& file);
+
+// Queues `work` for the worker; false (and nothing run) when this build has no worker. The work
+// must touch nothing the main thread uses unguarded; log lines it writes need a ThreadLogCapture.
+bool runInBackground(std::function<void()> work);
 
 }  // namespace engine

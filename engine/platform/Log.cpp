@@ -10,12 +10,20 @@ namespace engine {
 namespace {
 Trace* g_trace = nullptr;
 bool g_stderr = true;
+thread_local ThreadLogCapture* t_capture = nullptr;
 }  // namespace
+
+ThreadLogCapture::ThreadLogCapture() : outer_(t_capture) { t_capture = this; }
+ThreadLogCapture::~ThreadLogCapture() { t_capture = outer_; }
 
 void setLogTrace(Trace* trace) { g_trace = trace; }
 void setLogToStderr(bool on) { g_stderr = on; }
 
 void logLine(const std::string& text) {
+    if (t_capture) {
+        t_capture->lines_.push_back(text);
+        return;
+    }
     if (g_stderr) std::fprintf(stderr, "%s\n", text.c_str());
     if (g_trace) g_trace->emit({{"ev", "log"}, {"text", text}});
 }

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"
+#include "engine/content/SkeletonPrefetch.h"
 #include "engine/graphics/ImageWriter.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/platform/FileUtils.h"
@@ -45,6 +46,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     files.setDataDir(options_.dataDir.empty() ? FileUtils::defaultDataDir() : options_.dataDir);
     TextureCache::instance().removeAllTextures();
     TextureCache::instance().setDecodeAhead(options_.decodeAhead || !options_.headless);
+    setSkeletonPrefetch(options_.decodeAhead || !options_.headless);
 
     store_ = std::make_unique<SettingsStore>(files.dataDir() / "settings.json", &trace_);
     audio_ = AudioEngine::createDefault(options_.headless, &trace_);
@@ -68,6 +70,7 @@ Runtime::~Runtime() {
     setLogTrace(nullptr);
     TextureCache::instance().removeAllTextures();
     TextureCache::instance().setDecodeAhead(false);
+    setSkeletonPrefetch(false);
 }
 
 bool Runtime::launch(Application& app) {
@@ -93,6 +96,7 @@ void Runtime::forgetPicturesOfGoneScenes() {
     const Scene* running = director_->getRunningScene();
     if (director_->isInTransition() || running == settledScene_) return;
     settledScene_ = running;
+    forgetPrefetchedSkeletons();
     SkeletonNode::forgetUnusedData();  // before the pictures: skeletons hold their pages
     TextureCache::instance().removeUnusedTextures();
 #ifdef __GLIBC__
