@@ -38,6 +38,8 @@ std::map<std::pair<std::string, std::string>, std::shared_ptr<Prefetch>>& prefet
     return table;
 }
 
+// The paths are resolved on the main thread when the files are asked for: FileUtils' own reading
+// resolves against the assets folder, which a new run may be changing, and logs.
 std::optional<std::string> readWhole(const std::filesystem::path& path, size_t maxBytes) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -77,8 +79,6 @@ void setSkeletonPrefetch(bool on) {
     g_on = on;
     if (!on) prefetches().clear();
 }
-
-bool skeletonPrefetchIsOn() { return g_on; }
 
 void prefetchSkeleton(const std::string& jsonFile, const std::string& atlasFile) {
     if (!g_on || !FileUtils::isSafeRelativeName(jsonFile) || !FileUtils::isSafeRelativeName(atlasFile)) return;

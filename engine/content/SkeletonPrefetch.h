@@ -20,7 +20,6 @@ class SkeletonData;
 
 // Off unless switched on (windowed runs switch it on with decoding ahead).
 void setSkeletonPrefetch(bool on);
-bool skeletonPrefetchIsOn();
 
 // Starts reading and parsing a skeleton and its atlas (asset names); nothing when prefetching
 // is off, the files are already under way or either is missing.

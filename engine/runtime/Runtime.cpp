@@ -45,8 +45,10 @@ Runtime::Runtime(const RuntimeOptions& options)
     files.setAssetsRoot(options_.assetsDir);
     files.setDataDir(options_.dataDir.empty() ? FileUtils::defaultDataDir() : options_.dataDir);
     TextureCache::instance().removeAllTextures();
-    TextureCache::instance().setDecodeAhead(options_.decodeAhead || !options_.headless);
-    setSkeletonPrefetch(options_.decodeAhead || !options_.headless);
+    // A window has time between frames: pictures and skeletons are prepared ahead on the worker.
+    const bool prepareAhead = options_.decodeAhead || !options_.headless;
+    TextureCache::instance().setDecodeAhead(prepareAhead);
+    setSkeletonPrefetch(prepareAhead);
 
     store_ = std::make_unique<SettingsStore>(files.dataDir() / "settings.json", &trace_);
     audio_ = AudioEngine::createDefault(options_.headless, &trace_);
