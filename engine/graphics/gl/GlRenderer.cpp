@@ -270,6 +270,15 @@ void GlRenderer::beginFrame(int framebufferWidth, int framebufferHeight, Size de
         log("GL renderer: a frame began inside a render target; the target is ended");
         targetPasses_.clear();
     }
+    // A render target's pass may still be being drawn when the frame that shows it begins. The
+    // frame waits for it, so the driver never has two pieces of work in flight: Mesa's software
+    // rasterizer keeps the pictures a queued piece of work used until it reuses that piece's slot,
+    // and the slots it added while painting overlapped frames kept the painting level's pictures
+    // (17 MB) after the level had gone. The swap at the frame's end waits for the pass anyway.
+    if (targetWorkQueued_) {
+        glFinish();
+        targetWorkQueued_ = false;
+    }
     frameWidth_ = std::max(0, framebufferWidth);
     frameHeight_ = std::max(0, framebufferHeight);
     frameViewport_ = showAllViewport(frameWidth_, frameHeight_, designSize);
@@ -568,6 +577,7 @@ RenderTarget GlRenderer::createTarget(int widthPx, int heightPx) {
         return {};
     }
     // A new target is transparent.
+    targetWorkQueued_ = true;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, widthPx, heightPx);
     glClearColor(0, 0, 0, 0);
@@ -618,6 +628,7 @@ bool GlRenderer::beginTarget(RenderTargetHandle handle, bool clear, Color4F clea
     p.projection[2] = -1.0f - 2.0f * windowRect.minX() / w;
     p.projection[3] = 1.0f + 2.0f * windowRect.minY() / h;
     targetPasses_.push_back(std::move(p));
+    targetWorkQueued_ = true;
     applyPass();
     if (clear) {
         glDisable(GL_SCISSOR_TEST);

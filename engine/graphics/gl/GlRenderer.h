@@ -153,6 +153,8 @@ private:
     Pass framePass_;
     std::vector<Pass> targetPasses_;
     int drawCalls_ = 0;
+    // Drawing into a render target since the last frame began (a pass, or a new target's clear).
+    bool targetWorkQueued_ = false;
     bool loggedViewport_ = false;
 
     std::vector<TargetRecord> targets_;
