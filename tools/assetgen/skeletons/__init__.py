@@ -11,7 +11,7 @@ from . import atlas
 from .catalogue import entries
 
 INVENTORY = "skeletons.tsv"
-COLUMNS = ["json", "atlas", "page", "page_size", "character", "animations", "slots", "one_shot"]
+COLUMNS = ["json", "atlas", "page", "page_size", "page_scale", "character", "animations", "slots", "one_shot"]
 LIST_SEP = ";"
 
 
@@ -19,9 +19,9 @@ def build(entry):
     """Returns (json text, atlas text, page png bytes, page size, rig) for one catalogue entry."""
     rig = entry.make()
     regions = sorted(rig.regions.values(), key=lambda r: r.name)
-    png, size, placed = atlas.build_page(regions)
+    png, size, placed = atlas.build_page(regions, entry.page_scale)
     page = entry.name + ".png"
-    return rig.to_json(), atlas.atlas_text(page, size, regions, placed), png, size, rig
+    return rig.to_json(), atlas.atlas_text(page, size, regions, placed, entry.page_scale), png, size, rig
 
 
 def _write(path, data):
@@ -43,7 +43,7 @@ def generate(assets_dir, inventory_dir, only=None):
         _write(os.path.join(assets_dir, entry.name + ".png"), png)
         one_shot = [n for n, a in rig.animations.items() if not a.loop]
         rows.append("\t".join([entry.name + ".json", entry.name + ".atlas", entry.name + ".png",
-                               "%dx%d" % size, entry.character, LIST_SEP.join(entry.used_animations),
+                               "%dx%d" % size, "%g" % entry.page_scale, entry.character, LIST_SEP.join(entry.used_animations),
                                LIST_SEP.join(entry.used_slots), LIST_SEP.join(one_shot)]))
     if not only:
         _write(os.path.join(inventory_dir, INVENTORY), "\n".join(rows) + "\n")

@@ -2,6 +2,10 @@
 
 The page is cut from an ordinary PNG: regions sit on shelves, tallest first, with a
 few pixels of clear space around each so that filtering never bleeds a neighbour in.
+
+A page may be painted at a fraction of the skeleton's own units (its pixel scale): each region
+then covers footprint(region, scale) pixels and the attachments keep their sizes, so the
+figure is drawn exactly as large, from fewer pixels.
 """
 
 import io
@@ -46,36 +50,44 @@ def pack(sizes, padding=PADDING, max_side=MAX_PAGE):
     return best
 
 
-def render_region(region):
-    """Paints one Region into a Pillow RGBA image of exactly its size."""
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, region.width, region.height)
+def footprint(region, scale=1.0):
+    """The pixels a region covers on a page painted at `scale`: (width, height), each at least 1."""
+    return max(1, round(region.width * scale)), max(1, round(region.height * scale))
+
+
+def render_region(region, scale=1.0):
+    """Paints one Region into a Pillow RGBA image of its footprint at `scale`."""
+    w, h = footprint(region, scale)
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(surface)
+    # The painting fills the footprint exactly, so rounding never shifts a part within its quad.
+    ctx.scale(w / region.width, h / region.height)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     region.painter(ctx, region.width, region.height)
     surface.flush()
-    return Image.frombuffer("RGBA", (region.width, region.height), bytes(surface.get_data()),
-                            "raw", "BGRa", surface.get_stride(), 1)
+    return Image.frombuffer("RGBA", (w, h), bytes(surface.get_data()), "raw", "BGRa", surface.get_stride(), 1)
 
 
-def build_page(regions):
-    """Returns (png bytes, page size, placements) for a list of Regions."""
-    w, h, placed = pack({r.name: (r.width, r.height) for r in regions})
+def build_page(regions, scale=1.0):
+    """Returns (png bytes, page size, placements) for a list of Regions painted at `scale`."""
+    w, h, placed = pack({r.name: footprint(r, scale) for r in regions})
     page = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     for r in regions:
-        page.paste(render_region(r), placed[r.name])
+        page.paste(render_region(r, scale), placed[r.name])
     out = io.BytesIO()
     page.save(out, format="PNG", optimize=True)
     return out.getvalue(), (w, h), placed
 
 
-def atlas_text(page_name, page_size, regions, placed):
+def atlas_text(page_name, page_size, regions, placed, scale=1.0):
     lines = ["", page_name, "size: %d,%d" % page_size, "format: RGBA8888",
              "filter: Linear,Linear", "repeat: none"]
     for r in sorted(regions, key=lambda r: r.name):
         x, y = placed[r.name]
+        w, h = footprint(r, scale)
         lines += [r.name, "  rotate: false", "  xy: %d, %d" % (x, y),
-                  "  size: %d, %d" % (r.width, r.height), "  orig: %d, %d" % (r.width, r.height),
+                  "  size: %d, %d" % (w, h), "  orig: %d, %d" % (w, h),
                   "  offset: 0, 0", "  index: -1"]
     return "\n".join(lines) + "\n"
 

@@ -314,10 +314,11 @@ def _look(build, d):
 class Entry:
     """One skeleton file: what it shows, how it is made and what the game asks of it."""
 
-    def __init__(self, name, character, make, used_animations, used_slots=()):
+    def __init__(self, name, character, make, used_animations, used_slots=(), page_scale=1.0):
         self.name, self.character, self.make = name, character, make
         self.used_animations = list(used_animations)
         self.used_slots = list(used_slots)
+        self.page_scale = page_scale
 
 
 def _figure(name, look, animations, arm_targets=None):
@@ -375,6 +376,13 @@ USED = {
 }
 
 
+# The seated passengers, the driver and the standing children are only ever shown at about a
+# third of their size (0.31 to 0.36 of a page pixel per screen point at 1024 x 768), so their
+# pages are painted at half resolution: still more pixels than the design screen shows, and
+# a quarter of the memory (12 MB less in the drop-off ride).
+SMALL_FIGURE_PAGE = 0.5
+
+
 def entries():
     out = [
         Entry("phase_2_front_view", "the yellow bus seen from the front: eyes on the windscreen, "
@@ -395,17 +403,17 @@ def entries():
                                        "(drop-off passenger 4)")]
     for name, look, text in seated:
         out.append(Entry(name, text, _figure(name, _look("seated", LOOKS[look]), bus_seat_animations),
-                         USED["seated"]))
+                         USED["seated"], page_scale=SMALL_FIGURE_PAGE))
     out.append(Entry("cap_driver", "the bus driver with cap and moustache, seated at the wheel",
                      _figure("cap_driver", _look("seated", SEATED_DRIVER), bus_seat_animations),
-                     USED["cap_driver"]))
+                     USED["cap_driver"], page_scale=SMALL_FIGURE_PAGE))
     standing = [("Boy_2", "boy_red", "boy in a red star T-shirt and shorts"),
                 ("boy_3", "boy_green", "boy with spiky hair, a green striped shirt and jeans"),
                 ("Girl_1", "girl_purple", "girl with orange pigtails in a purple dress"),
                 ("Girl_2", "girl_yellow", "girl with a black ponytail, a yellow top and a pink skirt")]
     for name, look, text in standing:
         out.append(Entry(name, text, _figure(name, _look("kid", LOOKS[look]), standing_child_animations),
-                         USED[name]))
+                         USED[name], page_scale=SMALL_FIGURE_PAGE))
     journey_text = {
         "character_1": "boy with curly fair hair and glasses, seated (journey passenger B)",
         "character_2": "girl with a black bob and a side bunch in pink, seated (journey passenger A)",

@@ -64,7 +64,9 @@ def load(assets_dir, row):
     return skel, page, size, faults
 
 
-def check_structure(name, skel, page):
+def check_structure(name, skel, page, page_scale=1.0):
+    """Faults of the skeleton's bones, slots, skin and keys against its atlas page, whose regions
+    are the attachments' sizes times `page_scale` (rounded, at least one pixel)."""
     faults = []
     seen = set()
     for b in skel.bones:
@@ -100,9 +102,11 @@ def check_structure(name, skel, page):
             if x < 0 or y < 0 or x + w > pw or y + h > ph:
                 faults.append("%s: region %r (%d,%d %dx%d) lies off its %dx%d page" %
                               (name, region_name, x, y, w, h, pw, ph))
-            if (w, h) != (att.get("width"), att.get("height")):
-                faults.append("%s: region %r is %dx%d but %s/%s is drawn %sx%s" %
-                              (name, region_name, w, h, slot, att_name, att.get("width"), att.get("height")))
+            aw, ah = att.get("width"), att.get("height")
+            if not isinstance(aw, (int, float)) or not isinstance(ah, (int, float)) or \
+                    (w, h) != (max(1, round(aw * page_scale)), max(1, round(ah * page_scale))):
+                faults.append("%s: region %r is %dx%d but %s/%s is drawn %sx%s at page scale %g" %
+                              (name, region_name, w, h, slot, att_name, aw, ah, page_scale))
     for anim_name, anim in skel.animations.items():
         for bone in anim.get("bones", {}):
             if bone not in seen:
@@ -165,6 +169,19 @@ def check_animations(name, skel, row, sound=True):
     return faults
 
 
+def _page_scale(row, faults):
+    """The row's page scale: 1 when the column is absent; a fault and 1 when it is not in (0, 1]."""
+    text = row.get("page_scale", "1")
+    try:
+        scale = float(text)
+    except ValueError:
+        scale = 0
+    if not 0 < scale <= 1:
+        faults.append("%s: page scale %r is not a number in (0, 1]" % (row["json"], text))
+        return 1.0
+    return scale
+
+
 def check(assets_dir, inventory_path):
     faults = []
     try:
@@ -176,7 +193,7 @@ def check(assets_dir, inventory_path):
         faults += f
         if skel is None:
             continue
-        structure = check_structure(row["json"], skel, page)
+        structure = check_structure(row["json"], skel, page, _page_scale(row, faults))
         faults += structure
         faults += check_animations(row["json"], skel, row, sound=not structure)
     return faults

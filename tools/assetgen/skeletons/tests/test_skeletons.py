@@ -54,17 +54,20 @@ def tiny_rig():
 class TinyFixture:
     """The tiny rig written out as assets plus a one-row inventory, in a temporary folder."""
 
-    def __init__(self, folder, rig=None, animations=("wave", "pose"), slots=("eye",), one_shot=("pose",)):
+    def __init__(self, folder, rig=None, animations=("wave", "pose"), slots=("eye",), one_shot=("pose",),
+                 page_scale=None):
         rig = rig or tiny_rig()
         regions = sorted(rig.regions.values(), key=lambda r: r.name)
-        png, size, placed = atlas.build_page(regions)
+        png, size, placed = atlas.build_page(regions, page_scale or 1.0)
         self.folder = folder
         self.doc = json.loads(rig.to_json())
-        self.atlas = atlas.atlas_text("tiny.png", size, regions, placed)
+        self.atlas = atlas.atlas_text("tiny.png", size, regions, placed, page_scale or 1.0)
         self.png = png
         self.row = {"json": "tiny.json", "atlas": "tiny.atlas", "page": "tiny.png", "page_size": "%dx%d" % size,
                     "character": "a test", "animations": list(animations), "slots": list(slots),
                     "one_shot": list(one_shot)}
+        if page_scale is not None:  # inventories written before page scales have no such column
+            self.row["page_scale"] = "%g" % page_scale
         self.write()
 
     def write(self):
@@ -75,7 +78,8 @@ class TinyFixture:
         with open(os.path.join(self.folder, "tiny.png"), "wb") as f:
             f.write(self.png)
         with open(os.path.join(self.folder, "skeletons.tsv"), "w") as f:
-            keys = ["json", "atlas", "page", "page_size", "character", "animations", "slots", "one_shot"]
+            keys = [k for k in ["json", "atlas", "page", "page_size", "page_scale", "character", "animations",
+                                "slots", "one_shot"] if k in self.row]
             f.write("\t".join(keys) + "\n")
             f.write("\t".join(";".join(self.row[k]) if isinstance(self.row[k], list) else self.row[k]
                               for k in keys) + "\n")
@@ -276,6 +280,34 @@ class CheckerTest(unittest.TestCase):
             with self.subTest(spoil.__name__):
                 fx = TinyFixture(self.folder)
                 spoil(fx)
+                fx.write()
+                faults = fx.faults()
+                self.assertTrue(any(message in f for f in faults), faults)
+
+    def test_a_page_painted_at_half_resolution_passes_and_holds_a_quarter_of_the_pixels(self):
+        full = TinyFixture(self.folder)
+        full_page = atlas.parse_atlas(full.atlas)[0]
+        half = TinyFixture(self.folder, page_scale=0.5)
+        self.assertEqual(half.faults(), [])
+        half_page = atlas.parse_atlas(half.atlas)[0]
+        # The regions shrink (never to nothing); the skeleton, and so the drawn size, stays.
+        self.assertEqual(half_page["regions"]["block"]["size"], (10, 5))
+        self.assertEqual(half_page["regions"]["shut"]["size"], (4, 2))
+        self.assertEqual(half.doc, full.doc)
+        self.assertLess(half_page["size"][0] * half_page["size"][1], full_page["size"][0] * full_page["size"][1])
+
+    def test_a_page_scale_that_does_not_fit_the_page_is_a_fault(self):
+        cases = [
+            ("1", "region 'block' is 10x5 but arm/block is drawn 20x10 at page scale 1"),
+            ("0.25", "region 'block' is 10x5 but arm/block is drawn 20x10 at page scale 0.25"),
+            ("2", "page scale '2' is not a number in (0, 1]"),
+            ("half", "page scale 'half' is not a number in (0, 1]"),
+            ("nan", "page scale 'nan' is not a number in (0, 1]"),
+        ]
+        for written, message in cases:
+            with self.subTest(written):
+                fx = TinyFixture(self.folder, page_scale=0.5)
+                fx.row["page_scale"] = written
                 fx.write()
                 faults = fx.faults()
                 self.assertTrue(any(message in f for f in faults), faults)
