@@ -594,10 +594,13 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(std::string_view jsonText, con
     return data;
 }
 
-std::shared_ptr<SkeletonData> SkeletonData::load(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& jsonFile, const std::string& atlasFile,
+                                                       float scale) {
     if (auto ready = takePrefetchedSkeleton(jsonFile, atlasFile)) {
+        scale = usableScale(scale, jsonFile);
+        if (scale == 1) return ready;
         auto data = std::make_shared<SkeletonData>(*ready);
-        data->applyScale(usableScale(scale, jsonFile));
+        data->applyScale(scale);
         return data;
     }
     auto atlas = Atlas::load(atlasFile);

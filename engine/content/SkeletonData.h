@@ -111,8 +111,10 @@ public:
     // regions; `scale` multiplies every length (the load scale). Null on a rejected file.
     static std::shared_ptr<SkeletonData> parse(std::string_view json, const std::string& fileName,
                                                std::shared_ptr<const Atlas> atlas, float scale = 1);
-    // Reads the skeleton and its atlas from the assets folder.
-    static std::shared_ptr<SkeletonData> load(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);
+    // Reads the skeleton and its atlas from the assets folder. A skeleton read ahead (see
+    // SkeletonPrefetch.h) is shared as it is at scale 1, and copied to be scaled otherwise.
+    static std::shared_ptr<const SkeletonData> load(const std::string& jsonFile, const std::string& atlasFile,
+                                                    float scale = 1);
 
     const std::string& fileName() const { return fileName_; }
     const std::string& version() const { return version_; }

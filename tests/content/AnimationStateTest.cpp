@@ -29,7 +29,7 @@ protected:
     Bone& body() { return skeleton->bones()[1]; }
     Bone& head() { return skeleton->bones()[2]; }
 
-    std::shared_ptr<SkeletonData> data;
+    std::shared_ptr<const SkeletonData> data;
     std::unique_ptr<Skeleton> skeleton;
     std::unique_ptr<AnimationState> state;
 };

@@ -102,12 +102,18 @@ TEST_F(SkeletonPrefetchTest, EveryGameSkeletonLoadsAsIfReadOnTheSpotAtEachScale)
 
 TEST_F(SkeletonPrefetchTest, EachScaleIsItsOwnCopy) {
     prefetchSkeleton("bus.json", "bus.atlas");
+    auto whole = SkeletonData::load("bus.json", "bus.atlas", 1.0f);  // shares what was read ahead
+    ASSERT_TRUE(whole);
+    ASSERT_FALSE(whole->bones().empty());
+    size_t b = whole->bones().size() - 1;
+    const float wholeX = whole->bones()[b].x;
     auto small = SkeletonData::load("bus.json", "bus.atlas", 0.5f);
     auto large = SkeletonData::load("bus.json", "bus.atlas", 2.0f);
     ASSERT_TRUE(small && large);
-    ASSERT_FALSE(small->bones().empty());
-    size_t b = small->bones().size() - 1;
     EXPECT_FLOAT_EQ(large->bones()[b].x, small->bones()[b].x * 4) << "scaling one copy left the other alone";
+    EXPECT_FLOAT_EQ(small->bones()[b].x, wholeX * 0.5f);
+    EXPECT_FLOAT_EQ(whole->bones()[b].x, wholeX) << "scaling a copy left the shared skeleton alone";
+    EXPECT_EQ(SkeletonData::load("bus.json", "bus.atlas", 1.0f), whole);
 }
 
 TEST_F(SkeletonPrefetchTest, ABrokenFileIsReadAgainAndLoggedAsWithoutPrefetching) {

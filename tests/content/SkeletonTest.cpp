@@ -13,7 +13,7 @@ using contenttest::LogCapture;
 
 namespace {
 
-std::shared_ptr<SkeletonData> loadFigure() {
+std::shared_ptr<const SkeletonData> loadFigure() {
     contenttest::useFixturesAsAssets();
     return SkeletonData::load("figure.json", "simple.atlas");
 }
