@@ -94,8 +94,6 @@ constexpr Point kTrees[] = {{759, 745}, {50, 235},  {567, 396}, {625, 212}, {16,
 
 const char* const kBoardFile = "Map_Board.png";
 const char* const kBoardFont = "Felt";
-const char* const kBoardFirstText = "Puzzle";
-constexpr float kBoardFirstSize = 30;
 constexpr int kBoardLabelZ = 10;
 
 // A wrap box relative to the board picture: (w + dw) × (h + dh).
@@ -334,14 +332,10 @@ void Level_Screen::buildBoards() {
         board->setPosition(designPoint(def.at));
         board->setScale(POSX(), POSY());
         Size picture = board->getContentSize();
-        auto label = Label::create(kBoardFirstText, kBoardFont, kBoardFirstSize);
-        label->setString(def.text);
-        label->setFontSize(def.fontSize);
+        // Made with its text, size and wrap box at once: each change would lay the text out again.
+        Size box = def.box.wraps ? Size{picture.width + def.box.dw, picture.height + def.box.dh} : Size{};
+        auto label = Label::create(def.text, kBoardFont, def.fontSize, box, TextHAlignment::Center);
         label->setPosition(def.labelAt.x, def.labelAt.y);
-        if (def.box.wraps) {
-            label->setDimensions({picture.width + def.box.dw, picture.height + def.box.dh});
-            label->setHorizontalAlignment(TextHAlignment::Center);
-        }
         board->addChild(std::move(label), kBoardLabelZ);
         addChild(std::move(board));
     }
