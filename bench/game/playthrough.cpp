@@ -8,7 +8,8 @@
 //  - the resident memory at each level's start and its peak over the run (goals: peak under
 //    160 MB, no level starting more than 20 MB above the first);
 //  - after each scene change, once the outgoing scene is gone, the pictures the texture cache
-//    holds (count, decoded bytes kept, bytes of all held pictures) against those in use;
+//    holds (count, decoded bytes kept, bytes of all held pictures) against those in use, and
+//    what the pictures uploaded so far take on the GPU (a one-colour veil takes one texel);
 //  - draw calls per screen, in frames outside transitions: the median and the largest (goal: no
 //    screen above 25);
 //  - the longest fixed step (scene changes included: building a scene, tearing one down)
@@ -36,6 +37,7 @@
 #include "Classes/shell/AppDelegate.h"
 #include "GameBench.h"
 #include "engine/graphics/TextureCache.h"
+#include "engine/graphics/gl/GlRenderer.h"
 #include "engine/runtime/GlFrameRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Script.h"
@@ -85,6 +87,7 @@ struct SceneChange {
     TextureCache::Stats cache;
     size_t rss = 0;
     size_t heap = 0;
+    size_t gpu = 0;  // the uploaded pictures' GL copies
 };
 
 // A step or frame that took long, and where.
@@ -213,7 +216,8 @@ private:
         screens_[name].drawCalls.push_back(renderer_->lastDrawCalls());
         if (running == settled_) return;
         settled_ = running;
-        SceneChange change{name, TextureCache::instance().stats(), procStatus("VmRSS:"), heapInUse()};
+        SceneChange change{name, TextureCache::instance().stats(), procStatus("VmRSS:"), heapInUse(),
+                           renderer_->renderer().textureBytes()};
         if (name != kMapScene && name != "Zud_Main_Screen") levelStartRss_.push_back(change.rss);
         changes_.push_back(change);
     }
@@ -253,11 +257,12 @@ double percentile(std::vector<double> v, double p) {
 
 void printReport(const Playthrough& play) {
     std::printf("\nScene changes (figures once the outgoing scene is gone):\n");
-    std::printf("  %-18s %8s %8s %10s %10s %8s %8s\n", "scene", "pictures", "in use", "cpu MB", "held MB", "heap MB",
-                "RSS MB");
+    std::printf("  %-18s %8s %8s %10s %10s %8s %8s %8s\n", "scene", "pictures", "in use", "cpu MB", "held MB",
+                "GPU MB", "heap MB", "RSS MB");
     for (const auto& c : play.changes())
-        std::printf("  %-18s %8zu %8zu %10.1f %10.1f %8.1f %8.1f\n", c.scene.c_str(), c.cache.pictures, c.cache.inUse,
-                    megabytes(c.cache.cpuBytes), megabytes(c.cache.pixelBytes), megabytes(c.heap), megabytes(c.rss));
+        std::printf("  %-18s %8zu %8zu %10.1f %10.1f %8.1f %8.1f %8.1f\n", c.scene.c_str(), c.cache.pictures,
+                    c.cache.inUse, megabytes(c.cache.cpuBytes), megabytes(c.cache.pixelBytes), megabytes(c.gpu),
+                    megabytes(c.heap), megabytes(c.rss));
     std::printf("Draw calls per screen (frames outside transitions):\n");
     for (const auto& [name, s] : play.screens()) {
         std::vector<double> calls(s.drawCalls.begin(), s.drawCalls.end());

@@ -80,6 +80,7 @@ std::shared_ptr<DecodeJob> decodeInBackground(const std::filesystem::path& file)
         if (!wanted) return;
         std::string why;
         std::optional<PixelData> pixels = decodeImageFile(file, &why);
+        if (pixels) shrinkIfOneColour(*pixels);
         {
             std::lock_guard<std::mutex> hold(wanted->mutex_);
             wanted->pixels_ = std::move(pixels);

@@ -1,6 +1,7 @@
 #include "engine/graphics/Texture2D.h"
 
 #include <array>
+#include <cstring>
 #include <fstream>
 
 #include "engine/graphics/BackgroundDecoder.h"
@@ -56,6 +57,19 @@ bool readJpegSize(std::ifstream& in, int& w, int& h) {
 
 }  // namespace
 
+void shrinkIfOneColour(PixelData& pixels) {
+    if (pixels.oneColour) return;
+    const size_t count = pixels.rgba.size() / 4;
+    if (count == 0 || pixels.rgba.size() % 4 != 0) return;
+    const uint8_t* p = pixels.rgba.data();
+    // Most pictures differ within their first pixels, so the scan ends almost at once.
+    for (size_t i = 1; i < count; ++i)
+        if (std::memcmp(p, p + i * 4, 4) != 0) return;
+    pixels.rgba.resize(4);
+    pixels.rgba.shrink_to_fit();
+    pixels.oneColour = true;
+}
+
 bool readImageSize(const std::filesystem::path& path, int& width, int& height) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -105,6 +119,20 @@ void Texture2D::replacePixels(PixelData pixels) {
 }
 
 const PixelData& Texture2D::pixels() {
+    pixelsForUpload();
+    if (pixels_.oneColour) {
+        // Someone reads the pixels themselves: the veil's one pixel is spread over its size.
+        std::vector<uint8_t> whole;
+        whole.reserve(size_t(pixels_.width) * size_t(pixels_.height) * 4);
+        for (size_t i = 0, n = size_t(pixels_.width) * size_t(pixels_.height); i < n; ++i)
+            whole.insert(whole.end(), pixels_.rgba.begin(), pixels_.rgba.begin() + 4);
+        pixels_.rgba = std::move(whole);
+        pixels_.oneColour = false;
+    }
+    return pixels_;
+}
+
+const PixelData& Texture2D::pixelsForUpload() {
     if (page_ && !decoded_) return cropFromPage();
     if (decoded_ || decodeFailed_ || path_.empty()) return pixels_;
     std::string why;
@@ -114,6 +142,7 @@ const PixelData& Texture2D::pixels() {
         decoding_.reset();
     } else {
         decoded = decodeImageFile(path_, &why);
+        if (decoded) shrinkIfOneColour(*decoded);
     }
     if (!decoded) {
         decodeFailed_ = true;
@@ -149,14 +178,20 @@ std::shared_ptr<Texture2D> Texture2D::onPage(const std::string& name, std::share
 // Only a renderer that is handed the picture itself (not through addPictureQuad) asks for its
 // pixels: it gets them cut from the page, and draws them as a texture of their own.
 const PixelData& Texture2D::cropFromPage() {
-    const PixelData& whole = page_->pixels();
+    const PixelData& whole = page_->pixelsForUpload();
     const int x0 = int(onPage_.minX()), y0 = int(onPage_.minY());
     if (whole.empty() || x0 + width_ > whole.width || y0 + height_ > whole.height) return pixels_;
+    if (whole.oneColour) {
+        pixels_ = whole;  // a part of a veil is the same veil, smaller
+        pixels_.width = width_;
+        pixels_.height = height_;
+        decoded_ = true;
+        return pixels_;
+    }
     pixels_ = PixelData{width_, height_, std::vector<uint8_t>(size_t(width_) * size_t(height_) * 4)};
     const size_t row = size_t(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::copy_n(whole.rgba.begin() + (size_t(y0 + y) * size_t(whole.width) + size_t(x0)) * 4, row,
-                    pixels_.rgba.begin() + size_t(y) * row);
+        std::copy_n(whole.rgba.begin() + whole.pixelOffset(x0, y0 + y), row, pixels_.rgba.begin() + size_t(y) * row);
     decoded_ = true;
     return pixels_;
 }

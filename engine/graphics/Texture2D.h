@@ -20,8 +20,18 @@ class DecodeJob;
 struct PixelData {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
+    // Every pixel is the same (a dimming veil): `rgba` then holds that one pixel for the whole
+    // width x height, and a renderer keeps one texel. Only a picture decoded from a file is
+    // held so, and only Texture2D::pixelsForUpload hands that form out.
+    bool oneColour = false;
     bool empty() const { return rgba.empty(); }
+    // The colour of pixel (x, y) starts at rgba[pixelOffset(x, y)].
+    size_t pixelOffset(int x, int y) const { return oneColour ? 0 : (size_t(y) * size_t(width) + size_t(x)) * 4; }
 };
+
+// When every pixel equals the first (all four channels: transparent pixels of different colours
+// differ), keeps only that pixel and sets oneColour. A 1024 x 768 veil then takes 4 bytes.
+void shrinkIfOneColour(PixelData& pixels);
 
 class Texture2D {
 public:
@@ -50,8 +60,11 @@ public:
     Size contentSize() const { return {float(width_), float(height_)}; }
     bool valid() const { return width_ > 0 && height_ > 0; }
 
-    // Decodes on first use; empty when the file cannot be decoded (logged once).
+    // Decodes on first use; empty when the file cannot be decoded (logged once). Every pixel.
     const PixelData& pixels();
+    // What a renderer uploads: pixels() as decoded, except that a picture of one colour comes
+    // as its one pixel (oneColour set), so a veil never takes more than 4 bytes.
+    const PixelData& pixelsForUpload();
     // Starts decoding the file on the background worker; pixels() then takes the result.
     void decodeInBackground();
     // Drops decoded pixels once the renderer holds a GPU copy. Only a picture that came from a

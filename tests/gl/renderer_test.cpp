@@ -160,6 +160,40 @@ TEST_F(GlRendererTest, ChangedPixelsAreUploadedAgainAndUnchangedOnesAreNot) {
     EXPECT_EQ(tex->rendererSlot().version, tex->version());
 }
 
+TEST_F(GlRendererTest, APictureOfOneColourTakesOneTexelAndDrawsItsColourEverywhere) {
+    PixelData veil = solidPixels(64, 48, {0, 0, 0, 115});
+    PixelData picture = veil;
+    picture.rgba[4 * (64 * 47 + 63)] = 255;  // the last pixel is red: not one colour
+    shrinkIfOneColour(veil);
+    shrinkIfOneColour(picture);
+    ASSERT_TRUE(veil.oneColour);
+    ASSERT_FALSE(picture.oneColour);
+    struct Case {
+        const char* name;
+        PixelData pixels;
+        size_t bytes;
+    } cases[] = {{"veil", veil, 4}, {"picture", picture, 64 * 48 * 4}};
+    for (const Case& c : cases) {
+        auto tex = Texture2D::fromPixels(c.name, c.pixels);
+        RenderQueue q;
+        q.addQuad(nullptr, BlendFunc::alphaNormal(), rectQuad({0, 0, 64, 48}, kWhite));
+        q.addQuad(tex, BlendFunc::alphaNormal(), rectQuad({0, 0, 64, 48}));
+        renderer->beginFrame(64, 48, {64, 48});
+        renderer->draw(q);
+        EXPECT_EQ(renderer->textureBytes(), c.bytes) << c.name;
+        PixelData px = renderer->readFramebuffer();
+        // 115/255 of black over white, at the corners and in the middle.
+        for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {32, 24}, {0, 46}})
+            EXPECT_TRUE(near(pixelAt(px, x, y), {140, 140, 140, 255})) << c.name << " at " << x << "," << y;
+        renderer->endFrame();
+        q.clear();
+        tex.reset();
+        renderer->beginFrame(64, 48, {64, 48});
+        renderer->endFrame();  // the gone picture's GPU copy is given back
+        EXPECT_EQ(renderer->textureBytes(), 0u) << c.name;
+    }
+}
+
 TEST_F(GlRendererTest, ATextureFilledByAnotherRendererIsUploadedAgainByThisOne) {
     auto tex = solid("shared", {255, 0, 0, 255});
     RenderQueue q;

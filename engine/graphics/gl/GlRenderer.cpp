@@ -321,6 +321,12 @@ void GlRenderer::endFrame() {
     glFlush();
 }
 
+size_t GlRenderer::textureBytes() const {
+    size_t total = 0;
+    for (const Uploaded& u : uploaded_) total += u.bytes;
+    return total;
+}
+
 void GlRenderer::applyPass() {
     const Pass& p = targetPasses_.empty() ? framePass_ : targetPasses_.back();
     glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
@@ -372,8 +378,12 @@ uint32_t GlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture, bool&
     }
     if (slot.owner == id_ && slot.version == texture->version()) return slot.handle;
     uint32_t existing = slot.owner == id_ ? slot.handle : 0;
-    uint32_t name = upload(*texture, existing);
-    if (name && !existing) uploaded_.push_back({texture, name});
+    size_t bytes = 0;
+    uint32_t name = upload(*texture, existing, bytes);
+    if (name && !existing) uploaded_.push_back({texture, name, bytes});
+    if (name && existing)
+        for (Uploaded& u : uploaded_)
+            if (u.name == name) u.bytes = bytes;
     slot.owner = id_;
     slot.version = texture->version();
     slot.handle = name;
@@ -383,11 +393,12 @@ uint32_t GlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture, bool&
     return name;
 }
 
-uint32_t GlRenderer::upload(Texture2D& texture, uint32_t existing) {
-    const PixelData& px = texture.pixels();
+uint32_t GlRenderer::upload(Texture2D& texture, uint32_t existing, size_t& bytes) {
+    const PixelData& px = texture.pixelsForUpload();
     // Empty pixels: the picture could not be decoded, which Texture2D has already logged.
     if (px.empty()) return 0;
-    if (px.width <= 0 || px.height <= 0 || px.rgba.size() != size_t(px.width) * size_t(px.height) * 4) {
+    const size_t expected = px.oneColour ? 4 : size_t(std::max(px.width, 0)) * size_t(std::max(px.height, 0)) * 4;
+    if (px.width <= 0 || px.height <= 0 || px.rgba.size() != expected) {
         log("GL renderer: texture \"%s\" has %zu bytes for %dx%d pixels; it draws nothing", texture.name().c_str(),
             px.rgba.size(), px.width, px.height);
         return 0;
@@ -406,7 +417,10 @@ uint32_t GlRenderer::upload(Texture2D& texture, uint32_t existing) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, px.width, px.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
+    // A picture of one colour samples the same everywhere from a single texel (clamped, linear).
+    const int w = px.oneColour ? 1 : px.width, h = px.oneColour ? 1 : px.height;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
+    bytes = size_t(w) * size_t(h) * 4;
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         log("GL renderer: texture \"%s\" (%dx%d) failed to upload (GL error 0x%x); it draws nothing",
             texture.name().c_str(), px.width, px.height, unsigned(err));

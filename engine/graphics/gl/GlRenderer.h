@@ -89,6 +89,8 @@ public:
     int drawCallCount() const { return drawCalls_; }
     // Frees GL textures whose Texture2D is gone, and flushes.
     void endFrame();
+    // Bytes the uploaded pictures take on the GPU (render targets not counted).
+    size_t textureBytes() const;
     const PixelRect& viewport() const { return frameViewport_; }
 
     // A transparent target of the given pixel size; an invalid one (logged) when the size is 0,
@@ -126,6 +128,7 @@ private:
     struct Uploaded {
         std::weak_ptr<Texture2D> texture;
         uint32_t name = 0;
+        size_t bytes = 0;  // what the GL copy takes
     };
 
     void buildProgram(const ShaderSource& shader);
@@ -134,7 +137,8 @@ private:
     void applyScissor();
     // The GL texture for a command, uploading as needed; 0 draws nothing.
     uint32_t textureFor(const std::shared_ptr<Texture2D>& texture, bool& premultiplied);
-    uint32_t upload(Texture2D& texture, uint32_t existing);
+    // `bytes` is set to what the upload takes.
+    uint32_t upload(Texture2D& texture, uint32_t existing, size_t& bytes);
     void setBlend(BlendFunc blend);
     TargetRecord* findTarget(RenderTargetHandle handle);
     const TargetRecord* findTarget(RenderTargetHandle handle) const;
