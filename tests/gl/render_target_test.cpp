@@ -212,3 +212,39 @@ TEST_F(GlRenderTargetTest, ATargetDrawnIntoItselfIsSkipped) {
     renderer->endTarget();
     EXPECT_EQ(logs.count("into itself"), 1u);
 }
+
+// A target made with its scene takes its pixels only when first drawn into: before that it
+// shows nothing (no draw call, no log line), and the first pass, clearing or not, starts from
+// transparent.
+TEST_F(GlRenderTargetTest, ATargetTakesItsPixelsAtItsFirstPassAndShowsNothingBefore) {
+    RenderTarget t = renderer->createTarget(16, 16);
+    ASSERT_TRUE(t.valid());
+    LogCapture logs;
+    auto frame = [&] {
+        RenderQueue q;
+        q.addQuad(nullptr, BlendFunc::alphaNormal(), rectQuad({0, 0, 16, 16}, kBlue));
+        q.addQuad(t.texture, BlendFunc::alphaNormal(), rectQuad({0, 0, 16, 16}));
+        renderer->beginFrame(16, 16, {16, 16});
+        renderer->draw(q);
+        PixelData px = renderer->readFramebuffer();
+        renderer->endFrame();
+        return px;
+    };
+    PixelData before = frame();
+    EXPECT_EQ(renderer->drawCallCount(), 1) << "only the blue quad";
+    EXPECT_TRUE(near(pixelAt(before, 12, 8), {0, 0, 255, 255}));
+
+    RenderQueue paint;
+    paint.addQuad(nullptr, BlendFunc::alphaNormal(), rectQuad({0, 0, 8, 16}, kRed));  // the left half
+    ASSERT_TRUE(renderer->beginTarget(t.handle, false, kClear, {0, 0, 16, 16}));
+    renderer->draw(paint);
+    renderer->endTarget();
+    PixelData target = renderer->readPixels(t.handle);
+    EXPECT_TRUE(near(pixelAt(target, 3, 8), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(target, 12, 8), {0, 0, 0, 0})) << "the untouched half is transparent";
+
+    PixelData after = frame();
+    EXPECT_TRUE(near(pixelAt(after, 3, 8), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(after, 12, 8), {0, 0, 255, 255}));
+    EXPECT_TRUE(logs.lines().empty());
+}

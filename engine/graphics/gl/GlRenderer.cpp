@@ -367,6 +367,8 @@ uint32_t GlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture, bool&
                     texture->name().c_str());
             return 0;
         }
+        if (const TargetRecord* target = targetWithTexture(slot.handle); target && !target->hasPixels)
+            return 0;  // never drawn into: transparent, nothing to draw
         if (slot.handle == p.targetTexture) {
             if (loggedUnusable_.insert(texture.get()).second)
                 log("GL renderer: render target texture \"%s\" cannot be drawn into itself; skipped",
@@ -567,36 +569,14 @@ RenderTarget GlRenderer::createTarget(int widthPx, int heightPx) {
     clearGlErrors();
     GLuint tex = 0, fbo = 0;
     glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, widthPx, heightPx, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    GLenum err = glGetError();
-    GLenum status = 0;
-    if (err == GL_NO_ERROR) {
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-        status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        err = glGetError();
-    }
-    if (err != GL_NO_ERROR || status != GL_FRAMEBUFFER_COMPLETE) {
-        log("GL renderer: render target of %dx%d pixels cannot be made (GL error 0x%x, status 0x%x)", widthPx,
-            heightPx, unsigned(err), unsigned(status));
+    glGenFramebuffers(1, &fbo);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR || !tex || !fbo) {
+        log("GL renderer: render target of %dx%d pixels cannot be made (GL error 0x%x)", widthPx, heightPx,
+            unsigned(err));
         if (fbo) glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &tex);
-        applyPass();
+        if (tex) glDeleteTextures(1, &tex);
         return {};
     }
-    // A new target is transparent.
-    targetWorkQueued_ = true;
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, widthPx, heightPx);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    applyPass();
 
     size_t index = 0;
     while (index < targets_.size() && targets_[index].framebuffer != 0) ++index;
@@ -605,6 +585,7 @@ RenderTarget GlRenderer::createTarget(int widthPx, int heightPx) {
     rec.generation = rec.generation + 1 == 0 ? 1 : rec.generation + 1;
     rec.framebuffer = fbo;
     rec.texture = tex;
+    rec.hasPixels = rec.broken = false;
     rec.width = widthPx;
     rec.height = heightPx;
     auto sprite = Texture2D::gpuOnly("render target " + std::to_string(widthPx) + "x" + std::to_string(heightPx),
@@ -612,6 +593,51 @@ RenderTarget GlRenderer::createTarget(int widthPx, int heightPx) {
     sprite->rendererSlot() = {tex, sprite->version(), id_};
     rec.sprite = sprite;
     return {{uint32_t(index), rec.generation}, sprite};
+}
+
+bool GlRenderer::ensureTargetPixels(TargetRecord& rec) {
+    if (rec.hasPixels) return true;
+    if (rec.broken) return false;
+    // Storage made on a 1024 x 768 target takes about 1.5 ms on the software rasterizer, which
+    // is why it waits for the first draw instead of the scene's building.
+    clearGlErrors();
+    glBindTexture(GL_TEXTURE_2D, rec.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rec.width, rec.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLenum err = glGetError();
+    GLenum status = 0;
+    if (err == GL_NO_ERROR) {
+        glBindFramebuffer(GL_FRAMEBUFFER, rec.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rec.texture, 0);
+        status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        err = glGetError();
+    }
+    if (err != GL_NO_ERROR || status != GL_FRAMEBUFFER_COMPLETE) {
+        log("GL renderer: render target of %dx%d pixels cannot be made (GL error 0x%x, status 0x%x); it draws "
+            "nothing",
+            rec.width, rec.height, unsigned(err), unsigned(status));
+        rec.broken = true;
+        applyPass();
+        return false;
+    }
+    // A new target is transparent.
+    targetWorkQueued_ = true;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, rec.width, rec.height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    rec.hasPixels = true;
+    applyPass();
+    return true;
+}
+
+const GlRenderer::TargetRecord* GlRenderer::targetWithTexture(uint32_t texture) const {
+    for (const TargetRecord& t : targets_)
+        if (t.framebuffer != 0 && t.texture == texture) return &t;
+    return nullptr;
 }
 
 bool GlRenderer::beginTarget(RenderTargetHandle handle, bool clear, Color4F clearColour, const Rect& windowRect) {
@@ -628,6 +654,11 @@ bool GlRenderer::beginTarget(RenderTargetHandle handle, bool clear, Color4F clea
         log("GL renderer: render target window rectangle %gx%g is empty; draws are dropped",
             double(windowRect.size.width), double(windowRect.size.height));
         p.discard = true;
+        targetPasses_.push_back(std::move(p));
+        return false;
+    }
+    if (!ensureTargetPixels(*rec)) {
+        p.discard = true;  // ensureTargetPixels said why, once
         targetPasses_.push_back(std::move(p));
         return false;
     }
@@ -684,6 +715,10 @@ PixelData GlRenderer::readPixels(RenderTargetHandle handle) {
     if (!rec) {
         log("GL renderer: reading a render target that does not exist");
         return {};
+    }
+    if (!rec->hasPixels) {
+        // Never drawn into (or its storage could not be made): transparent, as it shows.
+        return PixelData{rec->width, rec->height, std::vector<uint8_t>(size_t(rec->width) * size_t(rec->height) * 4)};
     }
     glBindFramebuffer(GL_FRAMEBUFFER, rec->framebuffer);
     PixelData px = readBound(rec->width, rec->height, false);

@@ -94,7 +94,9 @@ public:
     const PixelRect& viewport() const { return frameViewport_; }
 
     // A transparent target of the given pixel size; an invalid one (logged) when the size is 0,
-    // negative or beyond what the GPU allows.
+    // negative or beyond what the GPU allows. Its pixels are made when it is first drawn into
+    // or read: until then it is transparent without taking memory, and showing it draws
+    // nothing (a paint layer made with its level costs nothing until the first stroke).
     RenderTarget createTarget(int widthPx, int heightPx);
     // Draws go into the target, with `windowRect` (window coordinates) mapped onto the whole
     // target. False (logged) for an invalid handle; the draws that follow then go nowhere
@@ -124,6 +126,8 @@ private:
         uint32_t framebuffer = 0, texture = 0;
         int width = 0, height = 0;
         std::weak_ptr<Texture2D> sprite;
+        bool hasPixels = false;  // its storage has been made (and cleared)
+        bool broken = false;     // making its storage failed (logged): it takes no draws
     };
     struct Uploaded {
         std::weak_ptr<Texture2D> texture;
@@ -131,6 +135,10 @@ private:
         size_t bytes = 0;  // what the GL copy takes
     };
 
+    // Makes the target's storage, transparent, the first time it is needed; false (logged once)
+    // when the GPU cannot make it.
+    bool ensureTargetPixels(TargetRecord& target);
+    const TargetRecord* targetWithTexture(uint32_t texture) const;
     void buildProgram(const ShaderSource& shader);
     void createBuffers();
     void applyPass();
