@@ -52,7 +52,12 @@ def pack(sizes, padding=PADDING, max_side=MAX_PAGE):
 
 def footprint(region, scale=1.0):
     """The pixels a region covers on a page painted at `scale`: (width, height), each at least 1."""
-    return max(1, round(region.width * scale)), max(1, round(region.height * scale))
+    return scaled_size(region.width, region.height, scale)
+
+
+def scaled_size(width, height, scale):
+    """A picture of width x height skeleton units on a page painted at `scale`, in pixels."""
+    return max(1, round(width * scale)), max(1, round(height * scale))
 
 
 def render_region(region, scale=1.0):

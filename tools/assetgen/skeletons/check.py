@@ -17,7 +17,7 @@ import os
 import sys
 
 from . import read_inventory
-from .atlas import parse_atlas, MAX_PAGE
+from .atlas import parse_atlas, scaled_size, MAX_PAGE
 from .pose import Skeleton
 
 MIN_DURATION, MAX_DURATION = 0.5, 2.0
@@ -104,7 +104,7 @@ def check_structure(name, skel, page, page_scale=1.0):
                               (name, region_name, x, y, w, h, pw, ph))
             aw, ah = att.get("width"), att.get("height")
             if not isinstance(aw, (int, float)) or not isinstance(ah, (int, float)) or \
-                    (w, h) != (max(1, round(aw * page_scale)), max(1, round(ah * page_scale))):
+                    (w, h) != scaled_size(aw, ah, page_scale):
                 faults.append("%s: region %r is %dx%d but %s/%s is drawn %sx%s at page scale %g" %
                               (name, region_name, w, h, slot, att_name, aw, ah, page_scale))
     for anim_name, anim in skel.animations.items():
