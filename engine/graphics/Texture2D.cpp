@@ -191,7 +191,8 @@ const PixelData& Texture2D::cropFromPage() {
     pixels_ = PixelData{width_, height_, std::vector<uint8_t>(size_t(width_) * size_t(height_) * 4)};
     const size_t row = size_t(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::copy_n(whole.rgba.begin() + whole.pixelOffset(x0, y0 + y), row, pixels_.rgba.begin() + size_t(y) * row);
+        std::copy_n(whole.rgba.begin() + (size_t(y0 + y) * size_t(whole.width) + size_t(x0)) * 4, row,
+                    pixels_.rgba.begin() + size_t(y) * row);
     decoded_ = true;
     return pixels_;
 }

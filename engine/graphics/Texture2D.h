@@ -25,8 +25,6 @@ struct PixelData {
     // held so, and only Texture2D::pixelsForUpload hands that form out.
     bool oneColour = false;
     bool empty() const { return rgba.empty(); }
-    // The colour of pixel (x, y) starts at rgba[pixelOffset(x, y)].
-    size_t pixelOffset(int x, int y) const { return oneColour ? 0 : (size_t(y) * size_t(width) + size_t(x)) * 4; }
 };
 
 // When every pixel equals the first (all four channels: transparent pixels of different colours

@@ -399,8 +399,8 @@ uint32_t GlRenderer::upload(Texture2D& texture, uint32_t existing, size_t& bytes
     const PixelData& px = texture.pixelsForUpload();
     // Empty pixels: the picture could not be decoded, which Texture2D has already logged.
     if (px.empty()) return 0;
-    const size_t expected = px.oneColour ? 4 : size_t(std::max(px.width, 0)) * size_t(std::max(px.height, 0)) * 4;
-    if (px.width <= 0 || px.height <= 0 || px.rgba.size() != expected) {
+    if (px.width <= 0 || px.height <= 0 ||
+        px.rgba.size() != (px.oneColour ? 4 : size_t(px.width) * size_t(px.height) * 4)) {
         log("GL renderer: texture \"%s\" has %zu bytes for %dx%d pixels; it draws nothing", texture.name().c_str(),
             px.rgba.size(), px.width, px.height);
         return 0;
@@ -623,8 +623,7 @@ bool GlRenderer::ensureTargetPixels(TargetRecord& rec) {
         applyPass();
         return false;
     }
-    // A new target is transparent.
-    targetWorkQueued_ = true;
+    // A new target is transparent (beginTarget, the only caller, counts the clear as its pass's work).
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, rec.width, rec.height);
     glClearColor(0, 0, 0, 0);

@@ -94,9 +94,10 @@ public:
     const PixelRect& viewport() const { return frameViewport_; }
 
     // A transparent target of the given pixel size; an invalid one (logged) when the size is 0,
-    // negative or beyond what the GPU allows. Its pixels are made when it is first drawn into
-    // or read: until then it is transparent without taking memory, and showing it draws
-    // nothing (a paint layer made with its level costs nothing until the first stroke).
+    // negative or beyond what the GPU allows. Its pixels are made when it is first drawn into:
+    // until then it is transparent without taking memory (showing it draws nothing, reading it
+    // gives transparent pixels), so a paint layer made with its level costs nothing until the
+    // first stroke.
     RenderTarget createTarget(int widthPx, int heightPx);
     // Draws go into the target, with `windowRect` (window coordinates) mapped onto the whole
     // target. False (logged) for an invalid handle; the draws that follow then go nowhere
@@ -165,7 +166,8 @@ private:
     Pass framePass_;
     std::vector<Pass> targetPasses_;
     int drawCalls_ = 0;
-    // Drawing into a render target since the last frame began (a pass, or a new target's clear).
+    // Drawing into a render target since the last frame began (a pass, a new target's clear
+    // included).
     bool targetWorkQueued_ = false;
     bool loggedViewport_ = false;
 
