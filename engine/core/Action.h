@@ -9,10 +9,11 @@
 #include <memory>
 
 #include "engine/core/Node.h"
+#include "engine/core/SmallObjectPool.h"
 
 namespace engine {
 
-class Action {
+class Action : public PoolAllocated {
 public:
     virtual ~Action() = default;
     virtual std::unique_ptr<Action> clone() const = 0;

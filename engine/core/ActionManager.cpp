@@ -50,7 +50,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
     // Stopping an action may start or stop others: work on a copy, re-checking each entry.
-    std::vector<Entry*> mine = std::move(it->second);
+    TargetEntries mine = std::move(it->second);
     byTarget_.erase(it);
     for (Entry* e : mine)
         if (e->alive) stopEntry(*e);

@@ -6,6 +6,8 @@
 // Cost: each target's actions are indexed, so stopping a node's actions (as every node does when
 // it is destroyed) costs time in proportion to that node's own actions, and tearing a scene down
 // is linear in its nodes. Stopped actions leave a dead entry that is swept out once per step.
+// Actions, their entries and the index come from the small-object pool, so a step reads them in
+// about the order they were started and a teardown gives them back without the system allocator.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -31,7 +33,7 @@ public:
     void update(double dt);
 
 private:
-    struct Entry {
+    struct Entry : PoolAllocated {
         std::unique_ptr<Action> action;
         Node* target = nullptr;
         bool fresh = true;  // not stepped yet
@@ -48,7 +50,10 @@ private:
     // Step order. Entries are boxed so the index can point at them while the vector grows.
     std::vector<std::unique_ptr<Entry>> entries_;
     // Each target's live entries, in the order they were started.
-    std::unordered_map<const Node*, std::vector<Entry*>> byTarget_;
+    using TargetEntries = std::vector<Entry*, PoolAllocator<Entry*>>;
+    std::unordered_map<const Node*, TargetEntries, std::hash<const Node*>, std::equal_to<const Node*>,
+                       PoolAllocator<std::pair<const Node* const, TargetEntries>>>
+        byTarget_;
     size_t live_ = 0;
     size_t dead_ = 0;
     bool updating_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/RenderQueue.h"
+#include "engine/core/SmallObjectPool.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Trace.h"
 
@@ -151,6 +152,8 @@ void Director::step(double dt) {
         dead.swap(graveyard_);
         dead.clear();
     }
+    // A torn-down scene's pool pages go back to the system over the next steps, not in this one.
+    small_object_pool::releaseSparePage();
 }
 
 void Director::render(RenderQueue& queue) {

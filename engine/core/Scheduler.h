@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/SmallObjectPool.h"
 
 namespace engine {
 
@@ -52,7 +53,7 @@ public:
     size_t timerCount() const { return liveTimers_; }
 
 private:
-    struct Timer {
+    struct Timer : PoolAllocated {
         const void* target = nullptr;
         HandlerId id;
         Handler fn;
@@ -61,7 +62,7 @@ private:
         unsigned remaining = 0;  // firings left after the next one; kRepeatForever = endless
         bool alive = true;
     };
-    struct Update {
+    struct Update : PoolAllocated {
         const void* target = nullptr;
         Handler fn;
         bool alive = true;
@@ -79,8 +80,11 @@ private:
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<Update>> updates_;
     // Each target's live timers, and its one live per-step update.
-    std::unordered_map<const void*, std::vector<Timer*>> timersByTarget_;
-    std::unordered_map<const void*, Update*> updateByTarget_;
+    template <class V>
+    using ByTarget = std::unordered_map<const void*, V, std::hash<const void*>, std::equal_to<const void*>,
+                                        PoolAllocator<std::pair<const void* const, V>>>;
+    ByTarget<std::vector<Timer*, PoolAllocator<Timer*>>> timersByTarget_;
+    ByTarget<Update*> updateByTarget_;
     size_t liveTimers_ = 0;
     size_t dead_ = 0;
     std::vector<SystemHandler> systems_;

@@ -20,7 +20,7 @@ std::unique_ptr<FiniteTimeAction> finiteOrDelay(std::unique_ptr<Action> a, doubl
     return DelayTime::create(duration);
 }
 
-std::vector<std::unique_ptr<FiniteTimeAction>> copies(const std::vector<ActionSlot>& slots, bool reversed,
+std::vector<std::unique_ptr<FiniteTimeAction>> copies(const ActionSlots& slots, bool reversed,
                                                       const char* who) {
     std::vector<std::unique_ptr<FiniteTimeAction>> out;
     out.reserve(slots.size());

@@ -49,6 +49,9 @@ struct ActionSlot {
     void end();
 };
 
+// A composite's children; kept in the action pool with the composite itself.
+using ActionSlots = std::vector<ActionSlot, PoolAllocator<ActionSlot>>;
+
 // Runs its actions one after another. Reversed, it runs the reversed actions in the opposite
 // order. Moves only forward: an ease that swings progress back below the start of the current
 // step extrapolates that step instead of going back to an earlier one.
@@ -74,7 +77,7 @@ public:
     size_t size() const { return slots_.size(); }
 
 private:
-    std::vector<ActionSlot> slots_;
+    ActionSlots slots_;
     size_t index_ = 0;
 };
 
@@ -101,7 +104,7 @@ public:
     std::unique_ptr<Action> reverse() const override;
 
 private:
-    std::vector<ActionSlot> slots_;
+    ActionSlots slots_;
 };
 
 // Runs its action `times` times; each loop restarts it (a move-to starts again from wherever the
