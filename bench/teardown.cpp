@@ -11,6 +11,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SmallObjectPool.h"
 
 using namespace engine;
 
@@ -69,6 +70,8 @@ void BM_ActionStepByCount(benchmark::State& state) {
     ActionManager& manager = director.getActionManager();
     for (auto _ : state) manager.update(Director::kStep);
     state.counters["actions"] = double(manager.size());
+    // What the actions, their entries and the timers hold in the pool (the nodes are outside it).
+    state.counters["pool_MB"] = double(small_object_pool::usage().pages) * 65536 / 1e6;
     state.counters["per_action"] = benchmark::Counter(double(manager.size()),
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);

@@ -310,6 +310,9 @@ void BM_PlaythroughWithFrames(benchmark::State& state) {
                 state.SkipWithError((std::string("cannot read ") + name).c_str());
                 break;
             }
+            // Each level's script is timed against the random draws of a fresh launch (the pick-up
+            // drive's stops, for one): the levels before it must not shift them.
+            rt.random().reseed(options.seed);
             play.play(*script, firstMapCommand(*script));
             // A level that did not come back to the map is left with the back key.
             play.wait(1);
