@@ -65,6 +65,7 @@ bool parseFrame(const std::string& text, engine::Size& out) {
 int main(int argc, char** argv) {
     Arguments args;
     args.runtime.headless = false;
+    args.runtime.keepTraceInMemory = false;  // written to --trace's file, read by nobody here
     AssetsSearch assets{{}, runningExecutableDir(), TIRIMO_BUILD_DIR, TIRIMO_SOURCE_ASSETS};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

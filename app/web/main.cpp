@@ -49,6 +49,7 @@ bool parseFrame(const std::string& text, engine::Size& out) {
 int main(int argc, char** argv) {
     engine::RuntimeOptions options;
     options.headless = false;
+    options.keepTraceInMemory = false;
     options.assetsDir = "/assets";
     options.dataDir = "/data";
     std::string scriptPath;

@@ -28,24 +28,24 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-struct Page;
-// The page header, rounded up so blocks stay aligned to the granule.
-constexpr std::size_t kHeaderBytes = 80;
-
 // A page: this header, then blocks of one size. Pages are aligned to their size, so a block finds
 // its page by rounding its address down.
 struct Page {
     Page* prev = nullptr;  // in its class's list of pages with room
     Page* next = nullptr;
     FreeBlock* freeBlocks = nullptr;  // given back, reused first
-    unsigned char* untouched = nullptr;  // blocks from here on were never handed out
+    unsigned char* untouched = nullptr;  // blocks from here on unused since the page was last empty
     std::size_t blockBytes = 0;
     std::size_t used = 0;
     std::size_t capacity = 0;
 
     bool full() const { return used == capacity; }
-    unsigned char* first() { return reinterpret_cast<unsigned char*>(this) + kHeaderBytes; }
 };
+
+// The header, rounded up so the blocks after it stay aligned to the granule.
+constexpr std::size_t kHeaderBytes = (sizeof(Page) + kGranule - 1) / kGranule * kGranule;
+
+unsigned char* firstBlock(Page* page) { return reinterpret_cast<unsigned char*>(page) + kHeaderBytes; }
 
 struct SizeClass {
     Page* withRoom = nullptr;  // pages with at least one free block, empty ones included
@@ -61,8 +61,6 @@ struct Pool {
 Pool pool{};
 
 std::size_t classOf(std::size_t bytes) { return (bytes + kGranule - 1) / kGranule - 1; }
-
-static_assert(sizeof(Page) <= kHeaderBytes && kHeaderBytes % kGranule == 0);
 
 Page* pageOf(void* block) {
     return reinterpret_cast<Page*>(reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t(kPageBytes) - 1));
@@ -87,7 +85,7 @@ Page* newPage(std::size_t blockBytes) {
     auto* page = new (memory) Page();
     page->blockBytes = blockBytes;
     page->capacity = (kPageBytes - kHeaderBytes) / blockBytes;
-    page->untouched = page->first();
+    page->untouched = firstBlock(page);
     ++pool.pages;
     ++pool.emptyPages;
     return page;
@@ -137,7 +135,7 @@ void deallocate(void* block, std::size_t bytes) noexcept {
         // Emptied: hand its blocks out in address order again, so the next scene's objects lie in
         // the order they are made instead of the order the last scene's were dropped.
         page->freeBlocks = nullptr;
-        page->untouched = page->first();
+        page->untouched = firstBlock(page);
         ++pool.emptyPages;
         return;
     }

@@ -28,6 +28,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     clearQuitRequest();
     director_ = std::make_unique<Director>();
     trace_.setClock([d = director_.get()] { return d->getRunTime(); });
+    trace_.setKeepInMemory(options_.keepTraceInMemory);
     if (!options_.tracePath.empty()) {
         auto out = std::make_shared<std::ofstream>(options_.tracePath, std::ios::binary | std::ios::trunc);
         if (*out)

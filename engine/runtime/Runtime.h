@@ -37,6 +37,9 @@ struct RuntimeOptions {
     std::filesystem::path dataDir;  // settings store and saved pictures; empty = the user's data folder
     std::filesystem::path assetsDir = "assets";
     std::filesystem::path tracePath;  // JSON lines; empty = in memory only
+    // Keep every trace event in memory, for tests to read back. The program turns it off: a child
+    // playing for an hour would otherwise hold every sound, write and log line of that hour.
+    bool keepTraceInMemory = true;
     bool logToStderr = true;
     bool tryRenderer = true;          // headless: try an off-screen GL context
     // Pictures are decoded on a worker as soon as a scene loads them, not in the frame that

@@ -2,6 +2,7 @@
 // down-then-up one step apart, and the trace and the scene dump show what happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -70,8 +71,9 @@ protected:
     TestApp app;
     std::unique_ptr<Driver> driver;
 
-    void start(Size frame) {
+    void start(Size frame, bool keepTrace = true) {
         RuntimeOptions o;
+        o.keepTraceInMemory = keepTrace;
         o.frame = frame;
         o.dataDir = dir / "data";
         o.tracePath = dir / "trace.jsonl";
@@ -163,6 +165,20 @@ TEST_F(DriverTest, DumpDescribesEveryNodeAndTheTraceFileHasOneObjectALine) {
     }
     EXPECT_EQ(lines, int(driver->events().size()));
     EXPECT_DOUBLE_EQ(dumps[0]["t"].get<double>(), 0.5);
+}
+
+// The program's own runs keep nothing of the trace in memory; its file still gets every event.
+TEST_F(DriverTest, ATraceNotKeptInMemoryIsStillWrittenInFull) {
+    start({1024, 768}, false);
+    driver->wait(0.5);
+    driver->tap(100, 50);
+    driver->dump();
+    EXPECT_TRUE(driver->events().empty());
+    std::ifstream in(dir / "trace.jsonl");
+    std::vector<std::string> kinds;
+    for (std::string line; std::getline(in, line);) kinds.push_back(nlohmann::json::parse(line).value("ev", ""));
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "log"), kinds.end());  // the missing picture
+    EXPECT_EQ(kinds.back(), "dump");
 }
 
 TEST_F(DriverTest, MultiTouchOffDeliversOnlyTheFirstFinger) {
