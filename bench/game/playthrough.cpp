@@ -116,6 +116,7 @@ public:
         frameMs_.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         noteIfSlow(slowSteps_, stepMs_);
         noteIfSlow(slowFrames_, frameMs_);
+        mostActions_ = std::max(mostActions_, rt_.director().getActionManager().size());
         observe();
     }
 
@@ -185,6 +186,8 @@ public:
 
     const std::vector<double>& stepMs() const { return stepMs_; }
     const std::vector<double>& frameMs() const { return frameMs_; }
+    // The most actions running at once: what the action benchmarks' counts compare with.
+    size_t mostActions() const { return mostActions_; }
     const std::vector<SceneChange>& changes() const { return changes_; }
     const std::map<std::string, ScreenFigures>& screens() const { return screens_; }
     const std::vector<size_t>& levelStartRss() const { return levelStartRss_; }
@@ -226,6 +229,7 @@ private:
     GlFrameRenderer* renderer_;
     const Scene* settled_ = nullptr;
     std::vector<double> stepMs_, frameMs_;
+    size_t mostActions_ = 0;
     std::vector<SceneChange> changes_;
     std::map<std::string, ScreenFigures> screens_;
     std::vector<size_t> levelStartRss_;
@@ -344,7 +348,8 @@ void BM_PlaythroughWithFrames(benchmark::State& state) {
         std::printf("Resident memory at each level's start (MB):");
         for (size_t r : play.levelStartRss()) std::printf(" %.0f", megabytes(r));
         const auto& fm = play.frameMs();
-        std::printf("\nPeak resident memory %.1f MB\n", megabytes(procStatus("VmHWM:")));
+        std::printf("\nPeak resident memory %.1f MB; most actions running at once %zu\n",
+                    megabytes(procStatus("VmHWM:")), play.mostActions());
         std::printf("Steps: longest %.2f ms, median %.3f ms, p99 %.3f ms (longest / median %.1f)\n", longest, median,
                     percentile(ms, 0.99), median > 0 ? longest / median : 0);
         std::printf("Frames: longest %.2f ms, median %.3f ms, p99 %.3f ms (longest / median %.1f)\n",
@@ -362,6 +367,7 @@ void BM_PlaythroughWithFrames(benchmark::State& state) {
         state.counters["longest_frame_ms"] = percentile(fm, 1.0);
         state.counters["median_frame_ms"] = percentile(fm, 0.5);
         state.counters["levels_unfinished"] = unfinished;
+        state.counters["most_actions"] = double(play.mostActions());
     }
     std::filesystem::remove_all(dataDir);
 }
