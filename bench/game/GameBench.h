@@ -9,5 +9,6 @@ inline engine::RuntimeOptions gameBenchOptions(const std::filesystem::path& data
     o.dataDir = dataDir;
     o.assetsDir = TIRIMO_ASSETS;
     o.logToStderr = false;
+    o.keepTraceInMemory = false;  // as the program runs
     return o;
 }
