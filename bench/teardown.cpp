@@ -30,6 +30,12 @@ std::unique_ptr<Action> bobbing(int kind, int i) {
     }
 }
 
+// Each benchmark starts with the pool as a fresh run has it, not holding an earlier one's pages.
+void releaseSparePages() {
+    while (small_object_pool::usage().emptyPages > small_object_pool::kKeptEmptyPages)
+        small_object_pool::releaseSparePage();
+}
+
 void fill(Director& director, Scene& scene, int nodes) {
     for (int i = 0; i < nodes; ++i) {
         Node* n = scene.addChild(Node::create());
@@ -42,6 +48,7 @@ void fill(Director& director, Scene& scene, int nodes) {
 // Destroying the scene: every node drops its actions and timers.
 void BM_SceneTeardown(benchmark::State& state) {
     const int nodes = int(state.range(0));
+    releaseSparePages();
     Director director;
     for (auto _ : state) {
         state.PauseTiming();
@@ -63,6 +70,7 @@ BENCHMARK(BM_SceneTeardown)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMi
 // One step of the action manager with 10,000 to 160,000 running actions.
 void BM_ActionStepByCount(benchmark::State& state) {
     const int nodes = int(state.range(0)) / kActionsPerNode;
+    releaseSparePages();
     Director director;
     auto scene = Scene::create();
     fill(director, *scene, nodes);

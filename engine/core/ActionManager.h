@@ -50,10 +50,8 @@ private:
     // Step order. Entries are boxed so the index can point at them while the vector grows.
     std::vector<std::unique_ptr<Entry>> entries_;
     // Each target's live entries, in the order they were started.
-    using TargetEntries = std::vector<Entry*, PoolAllocator<Entry*>>;
-    std::unordered_map<const Node*, TargetEntries, std::hash<const Node*>, std::equal_to<const Node*>,
-                       PoolAllocator<std::pair<const Node* const, TargetEntries>>>
-        byTarget_;
+    using TargetEntries = PooledVector<Entry*>;
+    PooledMap<const Node*, TargetEntries> byTarget_;
     size_t live_ = 0;
     size_t dead_ = 0;
     bool updating_ = false;

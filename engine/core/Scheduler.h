@@ -80,11 +80,8 @@ private:
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<Update>> updates_;
     // Each target's live timers, and its one live per-step update.
-    template <class V>
-    using ByTarget = std::unordered_map<const void*, V, std::hash<const void*>, std::equal_to<const void*>,
-                                        PoolAllocator<std::pair<const void* const, V>>>;
-    ByTarget<std::vector<Timer*, PoolAllocator<Timer*>>> timersByTarget_;
-    ByTarget<Update*> updateByTarget_;
+    PooledMap<const void*, PooledVector<Timer*>> timersByTarget_;
+    PooledMap<const void*, Update*> updateByTarget_;
     size_t liveTimers_ = 0;
     size_t dead_ = 0;
     std::vector<SystemHandler> systems_;

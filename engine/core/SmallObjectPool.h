@@ -9,7 +9,11 @@
 // Main thread only, like the scene graph. A build with AddressSanitizer takes every block from
 // the system allocator instead, so a block used after it was freed is still reported.
 #include <cstddef>
+#include <functional>
 #include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -65,5 +69,10 @@ struct PoolAllocator {
         return true;
     }
 };
+
+template <class T>
+using PooledVector = std::vector<T, PoolAllocator<T>>;
+template <class K, class V>
+using PooledMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, PoolAllocator<std::pair<const K, V>>>;
 
 }  // namespace engine

@@ -50,7 +50,7 @@ struct ActionSlot {
 };
 
 // A composite's children; kept in the action pool with the composite itself.
-using ActionSlots = std::vector<ActionSlot, PoolAllocator<ActionSlot>>;
+using ActionSlots = PooledVector<ActionSlot>;
 
 // Runs its actions one after another. Reversed, it runs the reversed actions in the opposite
 // order. Moves only forward: an ease that swings progress back below the start of the current
