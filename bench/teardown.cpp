@@ -79,7 +79,7 @@ void BM_ActionStepByCount(benchmark::State& state) {
     for (auto _ : state) manager.update(Director::kStep);
     state.counters["actions"] = double(manager.size());
     // What the actions, their entries and the timers hold in the pool (the nodes are outside it).
-    state.counters["pool_MB"] = double(small_object_pool::usage().pages) * 65536 / 1e6;
+    state.counters["pool_MB"] = double(small_object_pool::usage().pages * small_object_pool::kPageBytes) / 1e6;
     state.counters["per_action"] = benchmark::Counter(double(manager.size()),
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);

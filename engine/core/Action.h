@@ -29,7 +29,6 @@ public:
     virtual bool isDone() const = 0;
 
     Node* getTarget() const { return target_; }
-    // The node the action was started on, kept after stop() for the manager's bookkeeping.
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 

@@ -22,7 +22,6 @@ constexpr bool kPooled = true;
 
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kClasses = kLargestBlock / kGranule;
-constexpr std::size_t kPageBytes = 64 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -94,7 +93,6 @@ Page* newPage(std::size_t blockBytes) {
 void freePage(Page* page) {
     --pool.pages;
     --pool.emptyPages;
-    page->~Page();
     ::operator delete(static_cast<void*>(page), std::align_val_t{kPageBytes});
 }
 

@@ -21,6 +21,8 @@ namespace small_object_pool {
 
 // Blocks up to this size come from the pool; larger ones from the system allocator.
 inline constexpr std::size_t kLargestBlock = 256;
+// The pool takes memory from the system in pages of this size.
+inline constexpr std::size_t kPageBytes = 64 * 1024;
 // Empty pages kept for reuse however long the game runs.
 inline constexpr std::size_t kKeptEmptyPages = 4;
 

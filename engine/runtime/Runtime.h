@@ -36,7 +36,7 @@ struct RuntimeOptions {
     uint64_t seed = 1;
     std::filesystem::path dataDir;  // settings store and saved pictures; empty = the user's data folder
     std::filesystem::path assetsDir = "assets";
-    std::filesystem::path tracePath;  // JSON lines; empty = in memory only
+    std::filesystem::path tracePath;  // JSON lines; empty = no file
     // Keep every trace event in memory, for tests to read back. The program turns it off: a child
     // playing for an hour would otherwise hold every sound, write and log line of that hour.
     bool keepTraceInMemory = true;
