@@ -18,7 +18,8 @@
 #include <string>
 #include <variant>
 
-#include "Classes/shell/AppDelegate.h"
+#include "Classes/flow/AppDelegate.h"
+#include "host/DesktopHost.h"
 #include "app/AssetsFolder.h"
 #include "engine/runtime/Driver.h"
 #include "engine/runtime/Runtime.h"
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
         script = std::get<engine::Script>(std::move(parsed));
     }
 
-    AppDelegate app;
+    DesktopHost host(DesktopHost::picturesDirFor(args.runtime));
+    AppDelegate app(host);
     if (!args.runtime.headless) return engine::runWindowed(args.runtime, app);
 
     engine::Runtime runtime(args.runtime);

@@ -16,6 +16,11 @@ namespace fs = std::filesystem;
 
 DesktopHost::DesktopHost(fs::path picturesDir) : picturesDir_(std::move(picturesDir)) {}
 
+fs::path DesktopHost::picturesDirFor(const engine::RuntimeOptions& run) {
+    if (!run.headless && run.dataDir.empty()) return {};
+    return (run.dataDir.empty() ? engine::FileUtils::defaultDataDir() : run.dataDir) / "shared";
+}
+
 void DesktopHost::showInterstitialAd() { engine::log("host: full-screen advertisement requested (none on the desktop)"); }
 
 void DesktopHost::hideMore() { engine::log("host: promotion button hidden (none on the desktop)"); }

@@ -6,14 +6,17 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/runtime/Runtime.h"
 #include "host/HostActivity.h"
 
 class DesktopHost : public HostActivity {
 public:
-    // `picturesDir`: where shared pictures go; empty = the user's XDG pictures folder (a
-    // windowed run). Headless runs and runs with a data folder of their own are given a folder
-    // under it (AppDelegate::runModeIs).
+    // `picturesDir`: where shared pictures go; empty = the user's XDG pictures folder.
     explicit DesktopHost(std::filesystem::path picturesDir = {});
+    // Where a run's shared pictures go: a windowed run with the user's data folder shares into
+    // the user's pictures (empty); headless runs and runs with a data folder of their own keep
+    // them in a "shared" folder under it, so tests and scripts leave the user's pictures alone.
+    static std::filesystem::path picturesDirFor(const engine::RuntimeOptions& run);
     void setPicturesDir(std::filesystem::path dir) { picturesDir_ = std::move(dir); }
 
     void showInterstitialAd() override;

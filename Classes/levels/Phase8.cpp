@@ -4,7 +4,7 @@
 
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/ScreenProfile.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "Classes/widgets/SoundAction.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/ParticleSystemNode.h"

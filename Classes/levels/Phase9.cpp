@@ -4,7 +4,7 @@
 
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "Classes/widgets/SoundAction.h"
 #include "Classes/shell/demoClass.h"
 #include "engine/audio/AudioEngine.h"

@@ -11,7 +11,7 @@
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
 #include "Classes/shell/ScreenProfile.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"

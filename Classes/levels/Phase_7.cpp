@@ -8,7 +8,7 @@
 #include "Classes/widgets/BeganMenu.h"
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/core/Actions.h"

@@ -7,7 +7,7 @@
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/widgets/FrameLoops.h"
 #include "Classes/shell/GameState.h"
-#include "Classes/shell/SceneFlow.h"
+#include "Classes/shell/SceneRegistry.h"
 #include "Classes/shell/ScreenProfile.h"
 #include "Classes/screens/Zud_Main_Screen.h"
 #include "Classes/shell/demoClass.h"

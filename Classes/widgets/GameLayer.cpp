@@ -4,7 +4,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Services.h"
 #include "Classes/shell/GameState.h"
-#include "Classes/shell/SceneFlow.h"
+#include "Classes/shell/SceneRegistry.h"
 #include "Classes/shell/demoClass.h"
 
 using namespace engine;

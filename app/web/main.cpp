@@ -15,7 +15,7 @@
 #include <string>
 #include <variant>
 
-#include "Classes/shell/AppDelegate.h"
+#include "Classes/flow/AppDelegate.h"
 #include "engine/graphics/FontCache.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Script.h"
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
 
     // Both live as long as the page: the browser keeps calling into the game after main returns.
     static WebHost host;
-    static AppDelegate app(&host);
+    static AppDelegate app(host);
     if (scriptPath.empty()) return engine::startInBrowser(options, app, kCanvas) ? 0 : 1;
 
     auto parsed = engine::Script::load(scriptPath);

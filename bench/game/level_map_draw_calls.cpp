@@ -11,9 +11,10 @@
 #include <memory>
 #include <set>
 
-#include "Classes/shell/AppDelegate.h"
+#include "Classes/flow/AppDelegate.h"
+#include "host/DesktopHost.h"
 #include "GameBench.h"
-#include "Classes/shell/SceneFlow.h"
+#include "Classes/shell/SceneRegistry.h"
 #include "engine/core/RenderQueue.h"
 #include "engine/runtime/GlFrameRenderer.h"
 #include "engine/runtime/Runtime.h"
@@ -31,7 +32,8 @@ void BM_LevelMapFrame(benchmark::State& state) {
         Runtime rt(gameBenchOptions(dataDir));
         rt.attachHeadlessRenderer();
         auto* renderer = dynamic_cast<GlFrameRenderer*>(rt.renderer());
-        AppDelegate app;
+        DesktopHost host(DesktopHost::picturesDirFor(gameBenchOptions(dataDir)));
+        AppDelegate app(host);
         if (!renderer) {
             state.SkipWithError("no headless GL context");
         } else if (!rt.launch(app)) {

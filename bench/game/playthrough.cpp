@@ -34,7 +34,8 @@
 #endif
 #include <vector>
 
-#include "Classes/shell/AppDelegate.h"
+#include "Classes/flow/AppDelegate.h"
+#include "host/DesktopHost.h"
 #include "GameBench.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/graphics/gl/GlRenderer.h"
@@ -291,7 +292,8 @@ void BM_PlaythroughWithFrames(benchmark::State& state) {
         Runtime rt(options);
         rt.attachHeadlessRenderer();
         Playthrough play(rt);
-        AppDelegate app;
+        DesktopHost host(DesktopHost::picturesDirFor(options));
+        AppDelegate app(host);
         if (!play.ok()) {
             state.SkipWithError("no headless GL context");
             break;

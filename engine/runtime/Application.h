@@ -5,17 +5,9 @@
 
 namespace engine {
 
-// How the run was started, told to the game before its launch handler.
-struct RunMode {
-    bool headless = false;      // no window: tests, scripts
-    bool dataDirGiven = false;  // the data folder was chosen on the command line
-};
-
 class Application {
 public:
     virtual ~Application() = default;
-    // Called once, just before applicationDidFinishLaunching.
-    virtual void runModeIs(const RunMode&) {}
     // Called once, after the drawing surface exists. Returns false if the game cannot start.
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;

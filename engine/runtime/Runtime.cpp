@@ -78,7 +78,6 @@ Runtime::~Runtime() {
 
 bool Runtime::launch(Application& app) {
     app_ = &app;
-    app.runModeIs({options_.headless, !options_.dataDir.empty()});
     return app.applicationDidFinishLaunching();
 }
 

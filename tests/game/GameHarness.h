@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/shell/AppDelegate.h"
+#include "Classes/flow/AppDelegate.h"
 #include "engine/runtime/Driver.h"
 #include "engine/runtime/Runtime.h"
 #include "host/HostActivity.h"
@@ -47,7 +47,7 @@ public:
         o.assetsDir = TIRIMO_ASSETS;
         o.logToStderr = false;
         runtime_ = std::make_unique<engine::Runtime>(o);
-        app_ = std::make_unique<AppDelegate>(hostInstead ? hostInstead : &host);
+        app_ = std::make_unique<AppDelegate>(hostInstead ? *hostInstead : host);
         ASSERT_TRUE(runtime_->launch(*app_));
         driver_ = std::make_unique<engine::Driver>(*runtime_);
     }

@@ -10,7 +10,7 @@
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
 #include "Classes/shell/ScreenProfile.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "Classes/levels/Tirimo_Phase_1.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"

@@ -12,7 +12,7 @@
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
 #include "Classes/shell/ScreenProfile.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "Classes/levels/View3.h"
 #include "GameHarness.h"
 #include "engine/content/SkeletonNode.h"

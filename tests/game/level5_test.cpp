@@ -9,7 +9,7 @@
 #include "Classes/levels/Cleaning_View.h"
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"

@@ -13,7 +13,7 @@
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
 #include "Classes/levels/Phase_6.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"

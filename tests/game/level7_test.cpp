@@ -12,7 +12,7 @@
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
 #include "Classes/levels/Phase_7.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/core/Layer.h"

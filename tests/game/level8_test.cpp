@@ -14,7 +14,7 @@
 #include "Classes/shell/GameState.h"
 #include "Classes/levels/Phase8.h"
 #include "Classes/shell/ScreenProfile.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/shell/SceneFlow.h"
+#include "Classes/shell/SceneRegistry.h"
 #include "GameHarness.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/runtime/Script.h"

@@ -14,7 +14,7 @@
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/widgets/GameLayer.h"
 #include "Classes/shell/GameState.h"
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "GameHarness.h"
 #include "engine/graphics/RenderTargetBackend.h"
 #include "engine/graphics/Sprite.h"

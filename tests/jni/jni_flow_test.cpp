@@ -3,7 +3,7 @@
 // thread. The Java side sees every request the bridge makes, in the bridge's order.
 #include <gtest/gtest.h>
 
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 #include "Classes/shell/GameState.h"
 #include "GameHarness.h"
 #include "JavaSide.h"

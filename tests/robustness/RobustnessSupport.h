@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/shell/AppDelegate.h"
+#include "Classes/flow/AppDelegate.h"
 #include "engine/runtime/Driver.h"
 #include "engine/runtime/Runtime.h"
 #include "host/HostActivity.h"
@@ -89,7 +89,7 @@ public:
         o.logToStderr = false;
         o.seed = seed;
         runtime_ = std::make_unique<engine::Runtime>(o);
-        app_ = std::make_unique<AppDelegate>(&host);
+        app_ = std::make_unique<AppDelegate>(host);
         launched_ = runtime_->launch(*app_);
         driver_ = std::make_unique<engine::Driver>(*runtime_);
     }

@@ -3,7 +3,8 @@
 // folder. None of them may stop the game or leave files behind in the user's home.
 #include <gtest/gtest.h>
 
-#include "Classes/shell/AppDelegate.h"
+#include "Classes/flow/AppDelegate.h"
+#include "host/DesktopHost.h"
 #include "Classes/shell/demoClass.h"
 #include "RobustnessSupport.h"
 #include "engine/platform/FileUtils.h"
@@ -76,7 +77,8 @@ TEST(CommandLine, AHeadlessRunSharesUnderItsDataFolderNotTheUsersPictures) {
         o.assetsDir = TIRIMO_ASSETS;
         o.logToStderr = false;
         engine::Runtime runtime(o);
-        AppDelegate app;  // with the desktop host of its own, as the program runs
+        DesktopHost host(DesktopHost::picturesDirFor(o));  // as the program chooses it
+        AppDelegate app(host);
         ASSERT_TRUE(runtime.launch(app));
         writeText(engine::FileUtils::instance().dataPath("Image_Save.png"), "\xFF\xD8 picture");
         demoClass::Open_Share_Sheet();

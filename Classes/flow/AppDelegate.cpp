@@ -1,19 +1,19 @@
-#include "Classes/shell/AppDelegate.h"
+#include "Classes/flow/AppDelegate.h"
 
 #include <algorithm>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/Trace.h"
 #include "engine/runtime/Services.h"
+#include "Classes/flow/SceneRegistration.h"
 #include "Classes/shell/GameState.h"
+#include "Classes/shell/SceneRegistry.h"
 #include "Classes/shell/ScreenProfile.h"
-#include "Classes/shell/SceneFlow.h"
 #include "Classes/shell/demoClass.h"
-#include "host/DesktopHost.h"
+#include "host/HostActivity.h"
 
 using namespace engine;
 
@@ -71,23 +71,13 @@ void writeLaunchKeys() {
     setBoolAndFlush("Ad_Gravity_Bottom", true);
 }
 
-AppDelegate::AppDelegate(HostActivity* host) : host_(host) {
-    if (!host_) {
-        ownHost_ = std::make_unique<DesktopHost>();
-        host_ = ownHost_.get();
-    }
-}
+AppDelegate::AppDelegate(HostActivity& host) : host_(&host) { registerGameScenes(); }
 
 AppDelegate::~AppDelegate() {
     // A phone's host may outlive the game and call back from its own threads: from now on its
     // calls find no game rather than a director that is gone.
-    if (host_) host_->setGameEntry({});
+    host_->setGameEntry({});
     if (demoClass::host() == host_) demoClass::setHost(nullptr);
-}
-
-void AppDelegate::runModeIs(const RunMode& mode) {
-    if (ownHost_ && (mode.headless || mode.dataDirGiven))
-        ownHost_->setPicturesDir(FileUtils::instance().dataDir() / "shared");
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

@@ -1,8 +1,8 @@
-#include "Classes/screens/SettingPanel.h"
+#include "Classes/widgets/SettingPanel.h"
 
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
-#include "Classes/shell/SceneFlow.h"
+#include "Classes/shell/SceneRegistry.h"
 #include "Classes/shell/ScreenProfile.h"
 #include "Classes/shell/demoClass.h"
 #include "engine/audio/AudioEngine.h"

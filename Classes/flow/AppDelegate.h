@@ -4,30 +4,26 @@
 // the language, starts the title music, writes the launch-time keys, runs the title screen and
 // sets up the banner and promotion. Going to the background stops the frame loop and silences
 // the music; coming back restarts both.
-#include <memory>
-
+//
+// The host it talks to is the program's: the desktop program, the web page or the phone's entry
+// builds it and hands it in; the game never builds one itself.
 #include "engine/runtime/Application.h"
 
-class DesktopHost;
 class HostActivity;
 
 class AppDelegate : public engine::Application {
 public:
-    // `host`: where bridge calls go (not owned); null = a DesktopHost of the app's own.
-    explicit AppDelegate(HostActivity* host = nullptr);
+    // `host`: where bridge calls go (not owned); it must outlive the game.
+    explicit AppDelegate(HostActivity& host);
     ~AppDelegate() override;
 
-    // Runs that are headless or have a data folder of their own keep shared pictures in it, so
-    // tests and scripted runs leave nothing in the user's pictures folder.
-    void runModeIs(const engine::RunMode& mode) override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     bool hostCallback(const std::string& name, const std::string& arg) override;
 
 private:
-    std::unique_ptr<DesktopHost> ownHost_;
-    HostActivity* host_ = nullptr;
+    HostActivity* host_;
 };
 
 // The launch-time writes of the progress store, each followed by a flush.
