@@ -4,7 +4,8 @@ scripts and seed.
 
     web_test.py SITE_DIR TIRIMO_BINARY SCRIPTS_DIR
 
-Exits 77 (skipped) when Chromium, its driver or Selenium is missing, or the site was not built.
+Exits 77 (skipped) when Chromium, its driver or Selenium is missing, or the site was not built;
+exits 1 instead when TIRIMO_WEB_REQUIRED is set in the environment.
 Prints the edition's download size and its time to the first title frame.
 """
 import base64
@@ -22,7 +23,9 @@ import threading
 import time
 import unittest
 
-SKIP = 77
+# A run that built the web edition itself (tools/setup.sh test) sets TIRIMO_WEB_REQUIRED: a skip
+# there means the tests did not find what was just built, which is a failure, not a skip.
+SKIP = 1 if os.environ.get("TIRIMO_WEB_REQUIRED") else 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 try:
