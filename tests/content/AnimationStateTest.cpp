@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "ContentTestSupport.h"
 #include "engine/content/AnimationState.h"
 #include "engine/content/Skeleton.h"
@@ -65,6 +68,7 @@ TEST_F(AnimationStateTest, TimePastTheEndCarriesIntoTheNextEntry) {
 }
 
 struct LoopHandOver {
+    const char* name;   // the case as its test's name
     float queuedAt;     // time on the looping entry when the next one is queued
     float handsOverAt;  // the end of the loop that was playing then
 };
@@ -89,8 +93,12 @@ TEST_P(LoopingHandOver, HappensAtTheEndOfTheCurrentLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoopingHandOver,
-                         ::testing::Values(LoopHandOver{0, 0.5f}, LoopHandOver{0.25f, 0.5f}, LoopHandOver{0.75f, 1.0f},
-                                           LoopHandOver{1.0f, 1.5f}, LoopHandOver{1.375f, 1.5f}));
+                         ::testing::Values(LoopHandOver{"queued_at_the_start", 0, 0.5f},
+                                           LoopHandOver{"queued_in_the_first_loop", 0.25f, 0.5f},
+                                           LoopHandOver{"queued_in_the_second_loop", 0.75f, 1.0f},
+                                           LoopHandOver{"queued_as_the_third_loop_begins", 1.0f, 1.5f},
+                                           LoopHandOver{"queued_late_in_the_third_loop", 1.375f, 1.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimationStateTest, SecondQueuedEntryWaitsAFullLoopOfTheOneBefore) {
     state->setAnimation(0, "move", false);
@@ -221,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // The older four-number array gives the same curve.
                       CurveCase{"bezierArray", 0.1f, 3.98f, 0.05f}, CurveCase{"bezierArray", 0.5f, 50, 0.01f},
                       // Control points (0.9, 0) and (1, 1): almost nothing happens until late.
-                      CurveCase{"easeIn", 0.5f, 13.28f, 0.05f}));
+                      CurveCase{"easeIn", 0.5f, 13.28f, 0.05f}),
+    [](const ::testing::TestParamInfo<CurveCase>& info) {  // "bezier_at_100ms"
+        return std::string(info.param.animation) + "_at_" + std::to_string(std::lround(info.param.time * 1000)) + "ms";
+    });
 
 TEST_F(AnimationStateTest, RotationTurnsTheShortWayAndScaleMultiplies) {
     state->setAnimation(0, "shortTurn", false);  // 350° → 10°: through 0, not back round

@@ -2,6 +2,9 @@
 // and says what is wrong; nothing crashes and nothing outside the assets folder is read.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "ContentTestSupport.h"
 #include "engine/content/Atlas.h"
 #include "engine/content/ParticleEmitter.h"
@@ -19,6 +22,14 @@ struct BadFile {
 };
 
 void PrintTo(const BadFile& f, std::ostream* os) { *os << f.file; }
+
+// The file as its test's name: "bad_outside.atlas" → bad_outside_atlas.
+std::string fileAsName(const ::testing::TestParamInfo<BadFile>& info) {
+    std::string n = info.param.file;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
 
 void expectOneLine(const LogCapture& logs, const BadFile& bad) {
     auto lines = logs.lines();
@@ -50,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BadAtlas,
                                            BadFile{"bad_no_page.atlas", "expected a page picture name"},
                                            BadFile{"bad_no_size.atlas", "has no size"},
                                            BadFile{"bad_huge_page.atlas", "impossible size"},
-                                           BadFile{"no_such.atlas", "missing asset"}));
+                                           BadFile{"no_such.atlas", "missing asset"}),
+                         fileAsName);
 
 class BadSkeleton : public ::testing::TestWithParam<BadFile> {
 protected:
@@ -77,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BadSkeleton,
                                            BadFile{"bad_huge_number.json", "\"length\" is out of range"},
                                            BadFile{"bad_deep.json", "nested deeper"},
                                            BadFile{"bad_top_array.json", "not an object"},
-                                           BadFile{"bad_negative_size.json", "negative size"}));
+                                           BadFile{"bad_negative_size.json", "negative size"}),
+                         fileAsName);
 
 TEST(BadSkeletonFiles, MissingSkeletonOrAtlasLogsOnceAndGivesNothing) {
     contenttest::useFixturesAsAssets();
@@ -118,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BadParticles,
                                            BadFile{"bad_emitter_type.plist", "emitterType"},
                                            BadFile{"bad_word.plist", "\"particleLifespan\" is not a number"},
                                            BadFile{"bad_no_dict.plist", "no <plist><dict>"},
-                                           BadFile{"bad_deep.plist", "nested deeper"}));
+                                           BadFile{"bad_deep.plist", "nested deeper"}),
+                         fileAsName);
 
 TEST(OddParticleFiles, NegativeSizeIsClampedWithALogLine) {
     contenttest::useFixturesAsAssets();

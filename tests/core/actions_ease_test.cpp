@@ -143,8 +143,7 @@ const ReverseCase kReverseCases[] = {
     {"backInOut", [] { return std::unique_ptr<ActionEase>(EaseBackInOut::create(move40())); }, typeid(EaseBackInOut)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Actions, EaseReverse, ::testing::ValuesIn(kReverseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Actions, EaseReverse, ::testing::ValuesIn(kReverseCases), actions_test::CaseName());
 
 TEST_F(ActionsTest, EasedMovesEndExactlyOnTheirTarget) {
     Node* bounce = addNode({3.3f, 4.4f});

@@ -59,12 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{"near the right edge", {0, 0, 3000, 768}, {2900, 384}, {1024 - 3000, 0}},
                       BoundCase{"world with an offset", {-500, 100, 3000, 2000}, {-450, 150}, {500, -100}},
                       BoundCase{"world smaller than the window", {0, 0, 512, 384}, {400, 300}, {256, 192}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+    actions_test::CaseName());
 
 TEST_F(FollowTest, EndsWhenTheFollowedNodeIsDestroyed) {
     bus->setPosition(600, 400);

@@ -1,6 +1,7 @@
 // What each single action does to its target: moves, rotations, scales, jumps, blinks, fades,
 // tints and the instant actions.
 #include <cmath>
+#include <string>
 
 #include "tests/core/actions_support.h"
 
@@ -39,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(Actions, RotateToWay,
                                            RotateCase{0, -180, -90, -180},
                                            RotateCase{750, 60, 45, 60},  // whole turns of the start are dropped
                                            RotateCase{90, 90, 90, 90}, RotateCase{0, 540, -90, -180},
-                                           RotateCase{30, -30, 0, -30}));
+                                           RotateCase{30, -30, 0, -30}),
+                         [](const ::testing::TestParamInfo<RotateCase>& info) {
+                             // "from_350_to_10", "from_minus_50_to_240" (the angles are whole degrees)
+                             auto angle = [](float a) {
+                                 return (a < 0 ? "minus_" : "") + std::to_string(int(std::fabs(a)));
+                             };
+                             return "from_" + angle(info.param.from) + "_to_" + angle(info.param.to);
+                         });
 
 TEST_F(ActionsTest, RotateToOfZeroSecondsSetsTheAngleAtOnce) {
     Node* node = addNode();
@@ -188,7 +196,11 @@ TEST_P(BlinkStoppedEarly, RestoresTheOriginalVisibility) {
 INSTANTIATE_TEST_SUITE_P(Actions, BlinkStoppedEarly,
                          ::testing::Values(BlinkStopCase{true, 3}, BlinkStopCase{true, 15},
                                            BlinkStopCase{false, 15}, BlinkStopCase{false, 3},
-                                           BlinkStopCase{true, 95}));
+                                           BlinkStopCase{true, 95}),
+                         [](const ::testing::TestParamInfo<BlinkStopCase>& info) {
+                             return std::string(info.param.visibleAtStart ? "visible" : "hidden") + "_stopped_after_" +
+                                    std::to_string(info.param.stopAfter) + "_steps";
+                         });
 
 // ---- colour ----
 

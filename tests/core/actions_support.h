@@ -1,9 +1,12 @@
 #pragma once
 // A director with a running scene, and step helpers: time in action tests moves only through
-// Director::step(), one fixed 1/60 s step at a time.
+// Director::step(), one fixed 1/60 s step at a time. caseName names the cases of a parameterised
+// action test after their `name`.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -47,6 +50,18 @@ protected:
     // Steps until `step` (a step number from start()) has been taken.
     void stepTo(uint64_t step) {
         while (director.getStepCount() < step) director.step();
+    }
+};
+
+// A case's `name` as its test's name ("call first" → call_first): a test name has letters,
+// digits and '_' only, and must not change from one build to the next.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
     }
 };
 

@@ -96,13 +96,7 @@ const FiringCase kFiringCases[] = {
      36},
 };
 
-INSTANTIATE_TEST_SUITE_P(Actions, FiringStep, ::testing::ValuesIn(kFiringCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Actions, FiringStep, ::testing::ValuesIn(kFiringCases), actions_test::CaseName());
 
 // ---- left-over time ----
 
@@ -166,6 +160,7 @@ TEST_F(ActionsTest, RepeatOfZeroLengthActionRunsAllLoopsInOneStep) {
 }
 
 struct PhaseCase {
+    const char* name;
     double there, back;  // the two moves of one loop, in seconds
 };
 
@@ -194,8 +189,9 @@ TEST_P(RepeatForeverPhase, StaysInPhaseOverAThousandLoops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, RepeatForeverPhase,
-                         ::testing::Values(PhaseCase{0.5, 0.5},      // loops on step boundaries
-                                           PhaseCase{0.35, 0.405}));  // 45.3 steps a loop
+                         ::testing::Values(PhaseCase{"loops on step boundaries", 0.5, 0.5},
+                                           PhaseCase{"loops of 45.3 steps", 0.35, 0.405}),
+                         actions_test::CaseName());
 
 TEST_F(ActionsTest, RepeatForeverOfZeroLengthActionRunsOncePerStep) {
     Node* node = addNode();
@@ -304,12 +300,7 @@ const Wrapper kWrappers[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Actions, StopFromCallBack, ::testing::ValuesIn(kWrappers), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (ch == ' ') ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Actions, StopFromCallBack, ::testing::ValuesIn(kWrappers), actions_test::CaseName());
 
 TEST_F(ActionsTest, CallBackMayStopEverythingAndStartANewAction) {
     Node* node = addNode();
@@ -461,12 +452,7 @@ const CompositeReverse kCompositeReverses[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Actions, CompositeReverseTest, ::testing::ValuesIn(kCompositeReverses),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+                         actions_test::CaseName());
 
 // ---- each child is stopped once ----
 

@@ -1,6 +1,7 @@
 #pragma once
 // A launched game for tests: a headless runtime on the real assets with a fresh data folder,
-// the game's launch handler with a host that records every request, and a driver.
+// the game's launch handler with a host that records every request, a driver, and the trace
+// read back (TraceReading.h).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Classes/flow/AppDelegate.h"
+#include "TraceReading.h"
 #include "engine/runtime/Driver.h"
 #include "engine/runtime/Runtime.h"
 #include "host/HostActivity.h"
@@ -24,6 +26,18 @@ struct RecordingHost : HostActivity {
     void getInstance() override { calls.push_back("getInstance"); }
     void answer(const std::string& name, const std::string& arg = "") { callGame(name, arg); }
 };
+
+// Puts a new `Screen` in place of whatever runs, with no transition, and takes one step so that
+// it has entered; hands back the screen's layer, or null when the screen could not be built.
+template <class Screen>
+Screen* showScreen(engine::Runtime& runtime, engine::Driver& driver) {
+    auto scene = Screen::scene();
+    if (scene->getChildren().empty()) return nullptr;
+    auto* layer = static_cast<Screen*>(scene->getChildren().front());
+    runtime.director().replaceScene(std::move(scene));
+    driver.steps(1);
+    return layer;
+}
 
 class GameHarness {
 public:
@@ -56,15 +70,14 @@ public:
     template <class Screen>
     Screen* open(engine::Size frame, size_t* firstEvent = nullptr) {
         launch(frame);
+        return show<Screen>(firstEvent);
+    }
+    // A new screen in place of whatever runs, without a new launch; as open() otherwise.
+    template <class Screen>
+    Screen* show(size_t* firstEvent = nullptr) {
         if (firstEvent) *firstEvent = driver().events().size();
-        auto scene = Screen::scene();
-        if (scene->getChildren().empty()) {
-            ADD_FAILURE() << "the screen could not be built";
-            return nullptr;
-        }
-        auto* layer = static_cast<Screen*>(scene->getChildren().front());
-        runtime().director().replaceScene(std::move(scene));
-        driver().steps(1);
+        Screen* layer = showScreen<Screen>(runtime(), driver());
+        if (!layer) ADD_FAILURE() << "the screen could not be built";
         return layer;
     }
 
@@ -76,6 +89,8 @@ public:
 
     engine::Driver& driver() { return *driver_; }
     engine::Runtime& runtime() { return *runtime_; }
+    // The trace from event `mark` on (0: all of it), until the next launch.
+    TraceSince trace(size_t mark = 0) const { return {*driver_, mark}; }
     const std::filesystem::path& dataDir() const { return dir_; }
     RecordingHost host;
 

@@ -12,7 +12,7 @@
 #include "Classes/shell/ScreenProfile.h"
 #include "Classes/widgets/SettingPanel.h"
 #include "Classes/levels/Tirimo_Phase_1.h"
-#include "GameHarness.h"
+#include "LevelTest.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/graphics/Sprite.h"
@@ -27,12 +27,7 @@ const char* const kTap = "zud_main_screen_tap button.mp3";
 const char* const kFit = "zud_main_screen_put tap.mp3";
 const char* const kBurst = "particle 2.mp3";
 
-double lastFitTime(Driver& d) {
-    double t = 0;
-    for (auto& e : d.events("effect"))
-        if (e.value("op", std::string()) == "play" && e.value("file", std::string()) == kBurst) t = e["t"].get<double>();
-    return t;
-}
+double lastFitTime(const Driver& d) { return TraceSince(d, 0).lastPlayTime(kBurst); }
 
 // Finds the loose part that is on screen with this picture (the wheels and the windows share
 // theirs; the ones already fitted are hidden above the screen).
@@ -64,37 +59,8 @@ double playWholeLevel(Driver& d) {
     return lastFitTime(d);
 }
 
-class Level1Test : public ::testing::Test {
+class Level1Test : public LevelTest<Level> {
 protected:
-    GameHarness game{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    Level* level = nullptr;
-    size_t firstEvent = 0;  // trace events before the level are not its own
-
-    void SetUp() override { start(); }
-
-    // A fresh launch straight into the level. The default frame gives a window whose two canvas
-    // factors differ, so design and window units cannot be mixed up unnoticed.
-    void start(Size frame = {1280, 800}) {
-        level = game.open<Level>(frame, &firstEvent);
-        ASSERT_NE(level, nullptr);
-    }
-
-    Driver& d() { return game.driver(); }
-    std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
-
-    // The files of the effects the level played, in order.
-    std::vector<std::string> effectsPlayed() {
-        std::vector<std::string> out;
-        const auto& all = d().events();
-        for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]["file"]);
-        return out;
-    }
-    int played(const std::string& file) {
-        int n = 0;
-        for (auto& f : effectsPlayed()) n += f == file;
-        return n;
-    }
     // Waits until `seconds` after the game time t (a trace time).
     void waitUntil(double t, double seconds) { d().wait(t + seconds - d().now()); }
     Vec2 at(const Node* n) { return d().windowToCanvas(n->getPosition()); }

@@ -14,7 +14,7 @@
 #include "Classes/shell/ScreenProfile.h"
 #include "Classes/widgets/SettingPanel.h"
 #include "Classes/levels/View3.h"
-#include "GameHarness.h"
+#include "LevelTest.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/core/Layer.h"
 #include "engine/graphics/Sprite.h"
@@ -33,11 +33,10 @@ const std::set<std::string> kStopPrompts{"tap on the same numbers which is there
 const std::vector<std::string> kDropSounds{"particle.mp3", "tap on numbers charactor.mp3", "good going .mp3"};
 const std::set<std::string> kIdle{"idel eyeblink", "idel", "happy_bus_runtime"};
 
-class Level3Test : public ::testing::Test {
+// Opens its level itself: each build of the level draws its own destinations.
+class Level3Test : public LevelTestBase {
 protected:
-    GameHarness game{::testing::UnitTest::GetInstance()->current_test_info()->name()};
     Level* level = nullptr;
-    size_t firstEvent = 0;
     double openedAt = 0;
 
     void SetUp() override { start(); }
@@ -73,28 +72,13 @@ protected:
         });
     }
 
-    Driver& d() { return game.driver(); }
-    std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
-
-    std::vector<std::string> effectsPlayed() {
-        std::vector<std::string> out;
-        const auto& all = d().events();
-        for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]["file"]);
-        return out;
-    }
-    int played(const std::string& file) {
-        auto all = effectsPlayed();
-        return static_cast<int>(std::count(all.begin(), all.end(), file));
-    }
     // How far the route has slid to the left, in design units.
     float slid() { return -level->routeLayer()->getPositionX() / POSX(); }
     // Writes of the level's flag since the level opened (the launch writes its defaults before).
     int flagWrites() {
         int n = 0;
-        const auto& all = d().events();
-        for (size_t i = firstEvent; i < all.size(); ++i)
-            n += all[i]["ev"] == "store" && all[i].value("op", std::string()) == "set" && all[i].value("key", std::string()) == "Level_8_Complete";
+        for (auto& e : levelTrace().events("store"))
+            n += e.value("op", std::string()) == "set" && e.value("key", std::string()) == "Level_8_Complete";
         return n;
     }
     void slideTo(float designUnits) { level->routeLayer()->setPositionX(-POSX() * designUnits); }

@@ -14,7 +14,7 @@
 #include "Classes/shell/SceneRegistry.h"
 #include "Classes/shell/ScreenProfile.h"
 #include "Classes/widgets/SettingPanel.h"
-#include "GameHarness.h"
+#include "LevelTest.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/core/Layer.h"
@@ -34,10 +34,9 @@ constexpr Vec2 kHornHub{522, 218};     // the horn in the wheel's hub
 constexpr Vec2 kLeverGrip{862, 440};   // the lever where it starts
 constexpr Vec2 kSteerFrom{600, 320};   // upper half of the wheel
 
-class Level4Test : public ::testing::Test {
+// Opens its level itself, with the passengers picked up before already on board.
+class Level4Test : public LevelTestBase {
 protected:
-    GameHarness game{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    size_t firstEvent = 0;
     size_t firstStore = 0, firstScene = 0, firstHostCall = 0;  // what the launch did before
 
     void SetUp() override { start(); }
@@ -48,16 +47,13 @@ protected:
     void start(Size frame = {1280, 800}, int picked = 0) {
         game.launch(frame);
         Character1_Done = picked;
-        firstEvent = game.driver().events().size();
         firstStore = game.storeLog().size();
         firstScene = game.driver().events("scene").size();
         firstHostCall = game.host.calls.size();
-        game.runtime().director().replaceScene(Level::scene());
-        game.driver().steps(1);
+        game.show<Level>(&firstEvent);
         ASSERT_NE(level(), nullptr);
     }
 
-    Driver& d() { return game.driver(); }
     // The level's own store writes and scene changes.
     std::vector<std::string> storeWrites() {
         auto all = game.storeLog();
@@ -67,7 +63,6 @@ protected:
     long adRequests() {
         return std::count(game.host.calls.begin() + long(firstHostCall), game.host.calls.end(), "showInterstitialAd");
     }
-    std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
     // The level of the running scene (a crash replaces it with a new one).
     Level* level() {
         Scene* s = game.runtime().director().getRunningScene();
@@ -75,24 +70,6 @@ protected:
         return dynamic_cast<Level*>(s->getChildren().front());
     }
 
-    std::vector<std::string> effectsPlayed() {
-        std::vector<std::string> out;
-        const auto& all = d().events();
-        for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]["file"]);
-        return out;
-    }
-    int played(const std::string& file) {
-        int n = 0;
-        for (auto& f : effectsPlayed()) n += f == file;
-        return n;
-    }
-    std::vector<double> timesOf(const std::string& file) {
-        std::vector<double> out;
-        for (auto& e : d().events("effect"))
-            if (e.value("op", std::string()) == "play" && e.value("file", std::string()) == file) out.push_back(e["t"].get<double>());
-        return out;
-    }
     // Steps until the condition holds; false if it did not within `seconds`.
     bool waitFor(const std::function<bool()>& done, double seconds) {
         for (int i = 0; i < int(seconds * 60) + 1; ++i) {
@@ -201,7 +178,7 @@ TEST_F(Level4Test, ItSpeaksTwiceAndTheWheelThrobsFromTwoSeconds) {
     EXPECT_FLOAT_EQ(level()->wheel()->getScaleX(), 1);
     d().wait(0.2);  // 2.1 s
     EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{"let's drive the bus.mp3", "drive it carefully .mp3"}));
-    auto said = timesOf("drive it carefully .mp3");
+    auto said = game.trace().playTimes("drive it carefully .mp3");
     ASSERT_EQ(said.size(), 1u);
     d().wait(0.15);  // 0.25 s into the pulse: at its low point
     EXPECT_NEAR(level()->wheel()->getScaleX(), 0.97, 0.005);

@@ -10,7 +10,7 @@
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
 #include "Classes/widgets/SettingPanel.h"
-#include "GameHarness.h"
+#include "LevelTest.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/core/Layer.h"
@@ -38,57 +38,21 @@ bool inOrder(const std::vector<std::string>& all, const std::vector<std::string>
     return i == want.size();
 }
 
-class Level5Test : public ::testing::Test {
+class Level5Test : public LevelTest<Level> {
 protected:
-    GameHarness game{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    Level* level = nullptr;
-    size_t firstEvent = 0;
     double openedAt = 0;
 
-    void SetUp() override { start(); }
-
-    // A fresh launch straight into the level. The frame gives a window whose two canvas factors
-    // differ, so design and window units cannot be mixed up unnoticed.
-    void start(Size frame = {1280, 800}) {
-        game.launch(frame);
-        open();
-    }
-    // Opens a new level in place of the running scene.
+    void opened() override { openedAt = d().now(); }
+    // Opens a new level in place of the running scene, on the same launch.
     void open() {
-        firstEvent = d().events().size();
-        auto scene = Level::scene();
-        ASSERT_FALSE(scene->getChildren().empty());
-        level = static_cast<Level*>(scene->getChildren().front());
-        game.runtime().director().replaceScene(std::move(scene));
-        d().steps(1);
-        openedAt = d().now();
+        level = game.show<Level>(&firstEvent);
+        ASSERT_NE(level, nullptr);
+        opened();
     }
 
-    Driver& d() { return game.driver(); }
     const Level::State& st() { return level->state(); }
-    std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
+    // A mark in the trace, for what a step of a test plays (game.trace(mark)).
     size_t mark() { return d().events().size(); }
-
-    // The files of the effects played since event `from`, in order.
-    std::vector<std::string> effectsSince(size_t from) {
-        std::vector<std::string> out;
-        const auto& all = d().events();
-        for (size_t i = from; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]["file"]);
-        return out;
-    }
-    int playedSince(size_t from, const std::string& file) {
-        int n = 0;
-        for (auto& f : effectsSince(from)) n += f == file;
-        return n;
-    }
-    int played(const std::string& file) { return playedSince(firstEvent, file); }
-    double lastPlayTime(const std::string& file) {
-        double t = -1;
-        for (auto& e : d().events("effect"))
-            if (e.value("op", std::string()) == "play" && e.value("file", std::string()) == file) t = e["t"].get<double>();
-        return t;
-    }
     int burstsOf(const std::string& file) { return int(d().findAll([&](const Node& n) {
         auto p = dynamic_cast<const ParticleSystemNode*>(&n);
         return p && p->getFileName() == file;
@@ -296,7 +260,7 @@ TEST_F(Level5Test, FortyEightCountedStrokesWashTheBusAndBringOutTheDrops) {
     for (int i = 0; i < Level::kSecondKindDrops; ++i) EXPECT_TRUE(level->secondKindDrop(i)->isVisible()) << i;
     for (int i = 0; i < Level::kPuddles; ++i) EXPECT_TRUE(level->puddle(i)->isVisible()) << i;
     EXPECT_EQ(burstsOf("DressChange.plist"), 1);
-    EXPECT_EQ(effectsSince(before), std::vector<std::string>{"particle 2.mp3"});
+    EXPECT_EQ(game.trace(before).effectsPlayed(), std::vector<std::string>{"particle 2.mp3"});
     bool stoppedAll = false;
     for (size_t i = before; i < d().events().size(); ++i)
         stoppedAll |= d().events()[i]["ev"] == "effect" && d().events()[i].value("op", std::string()) == "stopAll";
@@ -418,19 +382,19 @@ TEST_F(Level5Test, TheTowelSpeaksOnTheNextFrameAndRubsAfterAPause) {
     size_t before = mark();
     d().down(303, 707);
     d().steps(1);
-    EXPECT_EQ(effectsSince(before), (std::vector<std::string>{kTap, "wipe it properly .mp3"}));
+    EXPECT_EQ(game.trace(before).effectsPlayed(), (std::vector<std::string>{kTap, "wipe it properly .mp3"}));
     Vec2 c = centreOf(level->firstKindDrop(0));
     d().move(c.x, c.y);
     d().wait(0.85);
-    EXPECT_EQ(playedSince(before, "towel rub.mp3"), 0);
+    EXPECT_EQ(game.trace(before).played("towel rub.mp3"), 0);
     d().wait(0.1);
-    EXPECT_EQ(playedSince(before, "towel rub.mp3"), 1);
+    EXPECT_EQ(game.trace(before).played("towel rub.mp3"), 1);
     // Lifting cancels a rub still pending.
     c = centreOf(level->firstKindDrop(1));
     d().move(c.x, c.y);
     d().up(c.x, c.y);
     d().wait(1.0);
-    EXPECT_EQ(playedSince(before, "towel rub.mp3"), 1);
+    EXPECT_EQ(game.trace(before).played("towel rub.mp3"), 1);
 }
 
 TEST_F(Level5Test, EveryFirstKindDropAloneDoesNotFinishTheDrying) {
@@ -466,7 +430,7 @@ TEST_F(Level5Test, DryingFinishesInTheDragButTheNextPromptWaitsForTheLift) {
     EXPECT_EQ(level->towelTool()->getOpacity(), 150);
     size_t before = mark();
     d().up(303, 600);
-    EXPECT_EQ(effectsSince(before), (std::vector<std::string>{"particle 2.mp3", kColourTheBus}));
+    EXPECT_EQ(game.trace(before).effectsPlayed(), (std::vector<std::string>{"particle 2.mp3", kColourTheBus}));
     EXPECT_NEAR(at(level->towelTool()).x, 303, 0.01);
     EXPECT_EQ(level->towelTool()->getNumberOfRunningActions(), 0u);  // its pulse ended
 
@@ -494,7 +458,7 @@ TEST_F(Level5Test, TheColourChooserGrowsAfterHalfASecondAndTakesEveryTouch) {
     for (int t = 0; t < Level::kTools; ++t) EXPECT_FALSE(level->toolMenu(Level::Tool(t))->isEnabled()) << t;
     EXPECT_FALSE(level->settingsPanel()->gearButton()->isVisible());
     std::vector<std::string> want{kTap, "choose your favorite color .mp3"};
-    EXPECT_EQ(effectsSince(before), want);
+    EXPECT_EQ(game.trace(before).effectsPlayed(), want);
 
     d().wait(0.45);
     EXPECT_EQ(level->chooserBox(Level::kColour)->getScaleX(), 0);
@@ -507,7 +471,7 @@ TEST_F(Level5Test, TheColourChooserGrowsAfterHalfASecondAndTakesEveryTouch) {
     d().wait(1.1);
     before = mark();
     tapNode(level->toolItem(Level::kColour));
-    EXPECT_EQ(effectsSince(before), std::vector<std::string>{kTap});
+    EXPECT_EQ(game.trace(before).effectsPlayed(), std::vector<std::string>{kTap});
     d().wait(0.75);
     EXPECT_NEAR(level->chooserBox(Level::kColour)->getScaleX(), 1.0f, 1e-4);
     tapNode(level->option(Level::kColour, 4));
@@ -561,7 +525,7 @@ TEST_F(Level5Test, EachChoiceSpeaksByTheParityOfItsNumber) {
         d().wait(0.8);
         size_t before = mark();
         tapNode(level->option(c.tool, c.n));
-        EXPECT_EQ(effectsSince(before), c.sounds);
+        EXPECT_EQ(game.trace(before).effectsPlayed(), c.sounds);
         d().wait(1.6);
     }
     EXPECT_EQ(level->colourOverlay()->getFileName(), "phase5_Color_bus_8.png");
@@ -657,7 +621,7 @@ TEST_F(Level5Test, ThePatternFinishesOnlyOnAMoveThatTouchesNoCheckpoint) {
     EXPECT_EQ(st().brush_held, 0);
     EXPECT_FALSE(level->isTouchEnabled());
     // Eleven painting moves: odd, so "awesome", and touches back after 1.2 s.
-    EXPECT_EQ(effectsSince(before), std::vector<std::string>{"awesome.mp3"});
+    EXPECT_EQ(game.trace(before).effectsPlayed(), std::vector<std::string>{"awesome.mp3"});
     d().wait(1.15);
     EXPECT_FALSE(level->isTouchEnabled());
     d().wait(0.1);
@@ -670,7 +634,7 @@ TEST_F(Level5Test, ThePatternFinishesOnlyOnAMoveThatTouchesNoCheckpoint) {
     d().move(kClear.x, kClear.y);
     EXPECT_EQ(st().brush_mode, 3);
     EXPECT_EQ(st().brush_held, 3);
-    EXPECT_EQ(effectsSince(before), std::vector<std::string>{"particle 2.mp3"});
+    EXPECT_EQ(game.trace(before).effectsPlayed(), std::vector<std::string>{"particle 2.mp3"});
     EXPECT_EQ(burstsOf("clean (2).plist"), 2);  // the drying's and the pattern's
     EXPECT_FALSE(level->handBrush()->isVisible());
     EXPECT_EQ(level->handBrush()->getPosition(), (Vec2{50000, 50000}));
@@ -689,7 +653,7 @@ TEST_F(Level5Test, PaintMovesAskForThePaintSoundOnceAndKeepTheFirstRequestsTime)
     for (int i = 0; i < 30; ++i) d().move(b.x + 3 * (i % 2), b.y + 100);  // half a second of painting
     d().wait(0.8 - (d().now() - first) + 3 * kStep);
     EXPECT_EQ(played("paint sound.mp3"), 1);
-    EXPECT_NEAR(lastPlayTime("paint sound.mp3") - first, 0.8, 2 * kStep);
+    EXPECT_NEAR(game.trace().lastPlayTime("paint sound.mp3") - first, 0.8, 2 * kStep);
 }
 
 TEST_F(Level5Test, AStickerShowsAHalfRubbedPatternWhole) {
@@ -786,7 +750,7 @@ TEST_F(Level5Test, ATyreAloneArmsAHiddenDoneThatStillFinishesTheLevel) {
     EXPECT_FALSE(level->doneButton()->isVisible());
     size_t before = mark();
     d().tap(970, 515);
-    EXPECT_EQ(effectsSince(before), std::vector<std::string>{"other button.mp3"});
+    EXPECT_EQ(game.trace(before).effectsPlayed(), std::vector<std::string>{"other button.mp3"});
     EXPECT_FALSE(st().done_armed);
     EXPECT_FALSE(level->isTouchEnabled());
     d().wait(1.87 + 7 + 0.7 + kStep);
@@ -870,7 +834,7 @@ TEST_F(Level5Test, PlayedToTheEndTheBusDrivesOffTheChildrenClapAndTheMapComesBac
         kTap, "it's time to change the tires.mp3", kTap, "tyre sparkle.mp3", "good choice.mp3",
         "stylish tire .mp3", "other button.mp3", "the bus looks so clean and beautiful good job .mp3",
         "particle 3.mp3"};
-    EXPECT_TRUE(inOrder(effectsSince(firstEvent), wanted, &missing)) << "missing or out of order: " << missing;
+    EXPECT_TRUE(inOrder(effectsPlayed(), wanted, &missing)) << "missing or out of order: " << missing;
     // The move that finished the pattern ended the painting: no praise followed the lift.
     EXPECT_EQ(played("awesome.mp3") + played("very good.mp3"), 0);
 
@@ -891,7 +855,7 @@ TEST_F(Level5Test, PlayedToTheEndTheBusDrivesOffTheChildrenClapAndTheMapComesBac
             EXPECT_NEAR(e["duration"].get<double>(), 0.8, 1e-6);
         }
     EXPECT_NEAR(leftAt - tapped, 9.57, 2 * kStep);
-    EXPECT_EQ(effectsSince(fromDone).front(), "other button.mp3");
+    EXPECT_EQ(game.trace(fromDone).effectsPlayed().front(), "other button.mp3");
     EXPECT_FALSE(game.logged("missing"));
     EXPECT_FALSE(game.logged("no animation"));
     EXPECT_FALSE(game.logged("unknown animation"));

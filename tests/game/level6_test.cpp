@@ -14,7 +14,7 @@
 #include "Classes/shell/GameState.h"
 #include "Classes/levels/Phase_6.h"
 #include "Classes/widgets/SettingPanel.h"
-#include "GameHarness.h"
+#include "LevelTest.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/core/Layer.h"
@@ -46,41 +46,8 @@ constexpr Vec2 kTrayPlace[4] = {{400, 435}, {480, 435}, {560, 435}, {640, 435}};
 constexpr Vec2 kBoxOnly{460, 440};
 constexpr Vec2 kParkedAt{100000, 100000};
 
-class Level6Test : public ::testing::Test {
+class Level6Test : public LevelTest<Level> {
 protected:
-    GameHarness game{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    Level* level = nullptr;
-    size_t firstEvent = 0;
-
-    void SetUp() override { start(); }
-
-    // A fresh launch straight into the level. The frame's two canvas factors differ, so design
-    // and window units cannot be mixed up unnoticed.
-    void start(Size frame = {1280, 800}) {
-        level = game.open<Level>(frame, &firstEvent);
-        ASSERT_NE(level, nullptr);
-    }
-
-    Driver& d() { return game.driver(); }
-    std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
-
-    std::vector<nlohmann::json> effectEvents() {
-        std::vector<nlohmann::json> out;
-        const auto& all = d().events();
-        for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play") out.push_back(all[i]);
-        return out;
-    }
-    std::vector<std::string> effectsPlayed() {
-        std::vector<std::string> out;
-        for (auto& e : effectEvents()) out.push_back(e["file"]);
-        return out;
-    }
-    int played(const std::string& file) {
-        int n = 0;
-        for (auto& f : effectsPlayed()) n += f == file;
-        return n;
-    }
     int playedAnyOf(const std::vector<std::string>& files) {
         int n = 0;
         for (auto& f : files) n += played(f);
@@ -806,7 +773,7 @@ TEST_F(Level6Test, TheWholeLevelPlayedByTouchEndsOnTheMapWithItsFlag) {
     ASSERT_EQ(level->giftsGiven(), 5);
     // The fourth gift is given in the move that bursts the stars at D.
     double lastGift = 0;
-    for (auto& e : effectEvents())
+    for (auto& e : levelTrace().plays())
         if (e.value("file", std::string()) == kBurst) lastGift = e["t"].get<double>();
     d().wait(0.6);
     EXPECT_FALSE(level->giftGirl()->isVisible());
@@ -848,7 +815,7 @@ TEST_F(Level6Test, TheWholeLevelPlayedByTouchEndsOnTheMapWithItsFlag) {
     EXPECT_EQ(played("toy put tap.mp3"), 4);
 
     auto timeOf = [&](const std::string& file) {
-        for (auto& e : effectEvents())
+        for (auto& e : levelTrace().plays())
             if (e.value("file", std::string()) == file) return e["t"].get<double>();
         return -1.0;
     };

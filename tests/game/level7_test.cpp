@@ -13,7 +13,7 @@
 #include "Classes/shell/GameState.h"
 #include "Classes/levels/Phase_7.h"
 #include "Classes/widgets/SettingPanel.h"
-#include "GameHarness.h"
+#include "LevelTest.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/core/Layer.h"
 #include "engine/graphics/MenuItem.h"
@@ -37,52 +37,18 @@ bool isCompliment(const std::string& file) {
     return false;
 }
 
-class Level7Test : public ::testing::Test {
+class Level7Test : public LevelTest<Level> {
 protected:
-    GameHarness game{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    Level* level = nullptr;
-    size_t firstEvent = 0;  // trace events before the level are not its own
-
-    void SetUp() override { start(); }
-
-    // A fresh launch straight into the level. The frame gives two different canvas factors, so
-    // design and window units cannot be mixed up unnoticed.
-    void start(Size frame = {1280, 800}) {
-        level = game.open<Level>(frame, &firstEvent);
-        ASSERT_NE(level, nullptr);
-    }
-
-    Driver& d() { return game.driver(); }
-    std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
-
-    // The level's own trace events of one kind.
+    // The level's own trace events of one kind (a scene change to the level is not its own).
     std::vector<nlohmann::json> levelEvents(const std::string& ev) {
         std::vector<nlohmann::json> out;
-        const auto& all = d().events();
-        for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == ev && !(ev == "scene" && all[i].value("class", std::string()) == "Phase_7")) out.push_back(all[i]);
+        for (auto& e : levelTrace().events(ev))
+            if (!(ev == "scene" && e.value("class", std::string()) == "Phase_7")) out.push_back(e);
         return out;
-    }
-    std::vector<std::string> effectsPlayed() {
-        std::vector<std::string> out;
-        for (auto& e : levelEvents("effect"))
-            if (e.value("op", std::string()) == "play") out.push_back(e["file"]);
-        return out;
-    }
-    int played(const std::string& file) {
-        auto all = effectsPlayed();
-        return int(std::count(all.begin(), all.end(), file));
     }
     int compliments() {
         auto all = effectsPlayed();
         return int(std::count_if(all.begin(), all.end(), isCompliment));
-    }
-    // Trace time of the last play of a file, -1 if none.
-    double lastPlayOf(const std::string& file) {
-        double t = -1;
-        for (auto& e : levelEvents("effect"))
-            if (e.value("op", std::string()) == "play" && e.value("file", std::string()) == file) t = e["t"].get<double>();
-        return t;
     }
     void waitUntil(double t, double seconds) { d().wait(t + seconds - d().now()); }
     // A node's anchor in canvas points, through every parent's transform.

@@ -15,7 +15,7 @@
 #include "Classes/levels/Phase8.h"
 #include "Classes/shell/ScreenProfile.h"
 #include "Classes/widgets/SettingPanel.h"
-#include "GameHarness.h"
+#include "LevelTest.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/graphics/Sprite.h"
@@ -33,51 +33,17 @@ const char* const kTap = "other button.mp3";
 const char* const kGoodJob = "P8_good job .mp3";
 constexpr double kTouchesOnAt = 22.06;  // the bus has stopped and the hand shows
 
-class Level8Test : public ::testing::Test {
+class Level8Test : public LevelTest<Level> {
 protected:
-    GameHarness game{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    Level* level = nullptr;
-    size_t firstEvent = 0;  // trace events before the level are not its own
-    double t0 = 0;          // the level's time zero, on the trace clock
+    double t0 = 0;  // the level's time zero, on the trace clock
 
-    void SetUp() override { start(); }
+    void opened() override { t0 = d().now(); }
 
-    // A fresh launch straight into the level. The default frame gives a window whose two canvas
-    // factors differ, so design and window units cannot be mixed up unnoticed.
-    void start(Size frame = {1280, 800}) {
-        level = game.open<Level>(frame, &firstEvent);
-        ASSERT_NE(level, nullptr);
-        t0 = d().now();
-    }
-
-    Driver& d() { return game.driver(); }
-    std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
     SkeletonNode* kid(Level::Child c) { return level->childNode(c); }
 
-    // The level's own events (after it opened).
-    std::vector<nlohmann::json> levelEvents() {
-        const auto& all = d().events();
-        return {all.begin() + long(firstEvent), all.end()};
-    }
-    // The effects the level played, with "stopAll" where every effect was stopped.
-    std::vector<std::string> effectsPlayed() {
-        std::vector<std::string> out;
-        for (auto& e : levelEvents()) {
-            if (e["ev"] != "effect") continue;
-            if (e.value("op", std::string()) == "play") out.push_back(e["file"]);
-            if (e.value("op", std::string()) == "stopAll") out.push_back("stopAll");
-        }
-        return out;
-    }
-    int played(const std::string& file) {
-        int n = 0;
-        for (auto& f : effectsPlayed()) n += f == file;
-        return n;
-    }
     // Level time of the nth play of a file (or of the nth "stopAll"), -1 if there is none.
     double playedAt(const std::string& file, int nth = 0) {
-        for (auto& e : levelEvents()) {
-            if (e["ev"] != "effect") continue;
+        for (auto& e : levelTrace().events("effect")) {
             bool hit = file == "stopAll" ? e.value("op", std::string()) == "stopAll" : e.value("op", std::string()) == "play" && e.value("file", std::string()) == file;
             if (hit && nth-- == 0) return e["t"].get<double>() - t0;
         }
@@ -86,8 +52,7 @@ protected:
     // Level time of the stop of the effect started by the nth play of `file`, -1 if none.
     double stoppedAt(const std::string& file, int nth = 0) {
         int id = -1;
-        for (auto& e : levelEvents()) {
-            if (e["ev"] != "effect") continue;
+        for (auto& e : levelTrace().events("effect")) {
             if (id < 0 && e.value("op", std::string()) == "play" && e.value("file", std::string()) == file && nth-- == 0) id = e["id"];
             else if (id >= 0 && e.value("op", std::string()) == "stop" && e["id"] == id) return e["t"].get<double>() - t0;
         }
@@ -218,7 +183,8 @@ TEST_F(Level8Test, TheStreetIsBuiltAsTheSceneTableSays) {
     EXPECT_FALSE(level->isTouchEnabled());
     EXPECT_FALSE(level->isBackKeyEnabled());
     EXPECT_NE(std::find(game.host.calls.begin(), game.host.calls.end(), "hideMore"), game.host.calls.end());
-    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"P8_hey the kids wants to cross the road let's help them.mp3"});
+    EXPECT_EQ(levelTrace().effectsAndStopAlls(),
+              std::vector<std::string>{"P8_hey the kids wants to cross the road let's help them.mp3"});
     EXPECT_FALSE(game.logged("missing"));
     EXPECT_FALSE(game.logged("unknown animation"));
 }
@@ -262,7 +228,7 @@ TEST_F(Level8Test, TheOpeningSpeaksItsLinesAndCutsEachOffAtItsTime) {
         }
     }
     EXPECT_NEAR(playedAt("stopAll"), 19.06, kTimeSlack);
-    EXPECT_EQ(effectsPlayed(),
+    EXPECT_EQ(levelTrace().effectsAndStopAlls(),
               (std::vector<std::string>{"P8_hey the kids wants to cross the road let's help them.mp3",
                                         "P8_observe the signal .mp3", "P8_when the signal is red you need to stop .mp3",
                                         "P9_first speed.mp3", "stopAll", "P8_it's a green signal you can walk .mp3",
@@ -408,7 +374,7 @@ TEST_F(Level8Test, SendingTheSecondGirlParksTheHandAndStartsHerWalk) {
     const double tap = levelNow();
     sendNow(g);
     SkeletonNode* n = kid(g);
-    EXPECT_EQ(effectsPlayed().back(), kTap);
+    EXPECT_EQ(levelTrace().effectsAndStopAlls().back(), kTap);
     Sprite* hand = level->pointingHand();
     EXPECT_EQ(hand->getNumberOfRunningActions(), 0u);
     EXPECT_FLOAT_EQ(hand->getPositionX(), 100000);  // plain coordinates
@@ -680,7 +646,7 @@ TEST_F(Level8Test, TheWholeLevelPlayedByTouchEndsOnTheMap) {
         {"ad", end + 7.7},
     };
     std::vector<Cue> seen;
-    for (auto& e : levelEvents()) {
+    for (auto& e : levelTrace().events()) {
         double t = e["t"].get<double>() - t0;
         if (e["ev"] == "effect" && e.value("op", std::string()) == "play") seen.push_back({e["file"], t});
         if (e["ev"] == "effect" && e.value("op", std::string()) == "stopAll") seen.push_back({"stopAll", t});

@@ -11,7 +11,7 @@
 #include "Classes/shell/GameState.h"
 #include "Classes/levels/Phase9.h"
 #include "Classes/widgets/SettingPanel.h"
-#include "GameHarness.h"
+#include "LevelTest.h"
 #include "engine/content/ParticleSystemNode.h"
 #include "engine/content/SkeletonNode.h"
 #include "engine/core/Layer.h"
@@ -42,52 +42,32 @@ struct Played {
     bool loop;
 };
 
-class Level9Test : public ::testing::Test {
+class Level9Test : public LevelTest<Phase9> {
 protected:
-    GameHarness game{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    Phase9* level = nullptr;
-    size_t firstEvent = 0;
     double t0 = 0;  // the level's time 0: its first prompt starts
     size_t ownEvents = 0;  // events after the level was opened
 
-    void SetUp() override { start(); }
-
-    // A fresh launch straight into the race. The default frame gives a window whose two canvas
-    // factors differ, so design and window units cannot be mixed up unnoticed.
-    void start(Size frame = {1280, 800}) {
-        level = game.open<Phase9>(frame, &firstEvent);
-        ASSERT_NE(level, nullptr);
+    void opened() override {
         ownEvents = d().events().size();
-        auto p = played();
+        auto p = plays();
         ASSERT_FALSE(p.empty());
         ASSERT_EQ(p.front().file, kRacingTime);
         t0 = p.front().t;
     }
 
-    Driver& d() { return game.driver(); }
-    std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
     // Waits until the level's time t.
     void waitUntil(double t) { d().wait(t0 + t - d().now()); }
 
-    std::vector<Played> played() {
+    std::vector<Played> plays() {
         std::vector<Played> out;
-        const auto& all = d().events();
-        for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "play")
-                out.push_back({all[i]["file"], all[i]["t"].get<double>(), all[i]["id"].get<unsigned>(),
-                               all[i]["loop"].get<bool>()});
+        for (auto& e : levelTrace().plays())
+            out.push_back({e["file"], e["t"].get<double>(), e["id"].get<unsigned>(), e["loop"].get<bool>()});
         return out;
-    }
-    int timesPlayed(const std::string& file) {
-        int n = 0;
-        for (auto& p : played()) n += p.file == file;
-        return n;
     }
     std::vector<unsigned> stoppedIds() {
         std::vector<unsigned> out;
-        const auto& all = d().events();
-        for (size_t i = firstEvent; i < all.size(); ++i)
-            if (all[i]["ev"] == "effect" && all[i].value("op", std::string()) == "stop") out.push_back(all[i]["id"].get<unsigned>());
+        for (auto& e : levelTrace().events("effect"))
+            if (e.value("op", std::string()) == "stop") out.push_back(e["id"].get<unsigned>());
         return out;
     }
     bool stopped(unsigned id) {
@@ -97,22 +77,14 @@ protected:
     // The id of the last effect played from this file (0 if none).
     unsigned lastId(const std::string& file) {
         unsigned id = 0;
-        for (auto& p : played())
+        for (auto& p : plays())
             if (p.file == file) id = p.id;
         return id;
     }
-    std::vector<nlohmann::json> sceneEvents() {
-        std::vector<nlohmann::json> out;
-        const auto& all = d().events();
-        for (size_t i = ownEvents; i < all.size(); ++i)
-            if (all[i]["ev"] == "scene") out.push_back(all[i]);
-        return out;
-    }
+    std::vector<nlohmann::json> sceneEvents() { return game.trace(ownEvents).events("scene"); }
     // No key of the settings store was written since the level opened.
     void expectNoStoreWrites() {
-        const auto& all = d().events();
-        for (size_t i = ownEvents; i < all.size(); ++i)
-            EXPECT_FALSE(all[i]["ev"] == "store" && all[i].value("op", std::string()) == "set") << all[i].dump();
+        for (auto& e : game.trace(ownEvents).events("store")) EXPECT_NE(e.value("op", std::string()), "set") << e.dump();
     }
     int ads() { return int(std::count(game.host.calls.begin(), game.host.calls.end(), "showInterstitialAd")); }
 
@@ -151,7 +123,7 @@ protected:
         shiftToTop();
         for (int i = 0; i < 60 * 10 && level->gear() != 0; ++i) d().steps(1);
         EXPECT_EQ(level->gear(), 0);
-        for (auto& p : played())
+        for (auto& p : plays())
             if (p.file == "you_won.mp3") return p.t;
         ADD_FAILURE() << "no win";
         return 0;
@@ -161,7 +133,7 @@ protected:
         startRace();
         for (int i = 0; i < 60 * 45 && level->gear() != 0; ++i) d().steps(1);
         EXPECT_EQ(level->gear(), 0);
-        for (auto& p : played())
+        for (auto& p : plays())
             if (p.file == "you_lost.mp3") return p.t;
         ADD_FAILURE() << "no loss";
         return 0;
@@ -396,7 +368,7 @@ TEST_F(Level9Test, ThePromptsAndTheCountDownLeadToTheRaceAtEightAndAHalfSeconds)
         }
     }
     EXPECT_FALSE(level->countDownPicture()->isVisible());
-    auto p = played();
+    auto p = plays();
     ASSERT_EQ(p.size(), expected.size());
     for (size_t i = 0; i < p.size(); ++i) {
         SCOPED_TRACE(expected[i].file);
@@ -406,7 +378,7 @@ TEST_F(Level9Test, ThePromptsAndTheCountDownLeadToTheRaceAtEightAndAHalfSeconds)
     // No further count-down step: the schedule was cancelled with the fourth.
     waitUntil(12);
     EXPECT_EQ(level->countDownStep(), 5);
-    EXPECT_EQ(timesPlayed("CountDown_SOund4.m4a"), 1);
+    EXPECT_EQ(played("CountDown_SOund4.m4a"), 1);
 }
 
 TEST_F(Level9Test, TheRivalRunsAtThreeHundredFiftyAndItsBarFollowsEveryHalfSecond) {
@@ -447,7 +419,7 @@ TEST_F(Level9Test, ThePedalDrivesSixHundredASecondInFirstAndTheCameraFollows) {
     EXPECT_EQ(level->marker()->getPosition(), level->playerBus()->getPosition());
     EXPECT_NEAR(level->playerBar()->getPercentage(), busX() * 100 / Phase9::kBarLength, 1e-3);
     // The loop of first gear started with the pedal.
-    auto p = played();
+    auto p = plays();
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p.back().file, kSpeed[0]);
     EXPECT_TRUE(p.back().loop);
@@ -497,7 +469,7 @@ TEST_F(Level9Test, OneGrabShiftsAtMostOneGearAndOnlyPastTwentyUnits) {
                    Case{4, -20, 4}, Case{4, -21, 3}, Case{3, -100, 2}, Case{2, -100, 1}, Case{1, -100, 1}}) {
         SCOPED_TRACE(testing::Message() << k.from << " by " << k.dy);
         ASSERT_EQ(level->gear(), k.from);
-        const int changes = timesPlayed(kGearChange);
+        const int changes = played(kGearChange);
         Vec2 c = handleCentre();
         d().down(c.x, c.y, 1);
         // A slow drag, a unit a step: one shift at most, however far the finger goes.
@@ -506,7 +478,7 @@ TEST_F(Level9Test, OneGrabShiftsAtMostOneGearAndOnlyPastTwentyUnits) {
         d().move(c.x, c.y + k.dy, 1);
         d().up(c.x, c.y + k.dy, 1);
         EXPECT_EQ(level->gear(), k.to);
-        EXPECT_EQ(timesPlayed(kGearChange), changes + (k.to != k.from));
+        EXPECT_EQ(played(kGearChange), changes + (k.to != k.from));
         EXPECT_FALSE(level->handleDragActive());
         d().wait(0.25);
         EXPECT_NEAR(at(level->gearHandle()).y, kGearY[k.to - 1], 0.01);
@@ -588,21 +560,21 @@ TEST_F(Level9Test, SlidingOffThePedalReleasesItAndSilencesTheLoopUntilTheGearCha
     d().up(kPedalAt.x + 200, kPedalAt.y);
 
     // Pressed again: the bus drives, silently.
-    const size_t loops = played().size();
+    const size_t loops = plays().size();
     pedalDown();
     d().steps(10);
     EXPECT_GT(busX(), stoppedAt);
-    EXPECT_EQ(played().size(), loops);
+    EXPECT_EQ(plays().size(), loops);
     // A gear change brings the loop back, with that gear's sound.
     dragHandle(40);
-    auto p = played();
+    auto p = plays();
     EXPECT_EQ(p.back().file, kSpeed[1]);
     EXPECT_EQ(p[p.size() - 2].file, kGearChange);
     // And lifting the finger on the pedal lets the next press start from first gear's loop.
     pedalUp();
     pedalDown();
     d().steps(1);
-    EXPECT_EQ(played().back().file, kSpeed[0]);
+    EXPECT_EQ(plays().back().file, kSpeed[0]);
 }
 
 TEST_F(Level9Test, TheBusBlinksEveryThreeSecondsInTheWayItStands) {
@@ -647,12 +619,12 @@ TEST_F(Level9Test, FinishingFirstWinsAndReturnsToTheMapByItself) {
     EXPECT_EQ(level->playerBus()->currentAnimationName(0), "idel");
     EXPECT_EQ(level->playerBus()->currentAnimationName(1), "");
     // Every speed loop was stopped, and the voices and effects came once.
-    for (auto& p : played())
+    for (auto& p : plays())
         if (p.loop) {
             EXPECT_TRUE(stopped(p.id)) << p.file;
         }
-    EXPECT_EQ(timesPlayed("particle 3.mp3"), 1);
-    EXPECT_EQ(timesPlayed("you_won.mp3"), 1);
+    EXPECT_EQ(played("particle 3.mp3"), 1);
+    EXPECT_EQ(played("you_won.mp3"), 1);
     const float rivalBar = level->rivalBar()->getPercentage();
 
     d().wait(won + 0.95 - d().now());
@@ -708,7 +680,7 @@ TEST_F(Level9Test, WhenTheRivalFinishesFirstThePlayerIsStuckWithTheLossUntilABut
     EXPECT_EQ(runningClass(), "Phase9");
     EXPECT_TRUE(sceneEvents().empty());
     EXPECT_FLOAT_EQ(rivalX(), rivalAt);
-    EXPECT_EQ(timesPlayed("you_lost.mp3"), 1);
+    EXPECT_EQ(played("you_lost.mp3"), 1);
     EXPECT_FALSE(game.logged("dropped"));
     // The pedal does nothing any more.
     const float busAt = busX();
@@ -720,7 +692,7 @@ TEST_F(Level9Test, WhenTheRivalFinishesFirstThePlayerIsStuckWithTheLossUntilABut
 
     // The menu button: the tap sound and the map through a 1 s fade; no flag, no advertisement.
     tapButton(0);
-    EXPECT_EQ(played().back().file, "tap button.mp3");
+    EXPECT_EQ(plays().back().file, "tap button.mp3");
     auto scenes = sceneEvents();
     ASSERT_EQ(scenes.size(), 1u);
     EXPECT_EQ(scenes[0]["class"], "Level_Screen");
@@ -735,10 +707,10 @@ TEST_F(Level9Test, ReplayStartsTheRaceAgainFromThePrompts) {
     loseRace();
     d().wait(1.1);
     LevelButon_Tap = 1;  // as if something had set it: replay clears it
-    const size_t before = played().size();
+    const size_t before = plays().size();
     tapButton(1);
     EXPECT_EQ(LevelButon_Tap, 0);
-    auto p = played();
+    auto p = plays();
     ASSERT_GT(p.size(), before + 1);
     EXPECT_EQ(p[before].file, "tap button.mp3");
     EXPECT_EQ(p[before + 1].file, kRacingTime);
@@ -758,7 +730,7 @@ TEST_F(Level9Test, ReplayStartsTheRaceAgainFromThePrompts) {
     const double replayed = p[before + 1].t;
     d().wait(replayed + 4.55 - d().now());
     EXPECT_EQ(again->countDownStep(), 2);
-    EXPECT_EQ(played().back().file, "CountDown_SOund1.m4a");
+    EXPECT_EQ(plays().back().file, "CountDown_SOund1.m4a");
 }
 
 // The back key at any moment goes to the map without a flag, and nothing of the race goes on
@@ -779,7 +751,7 @@ TEST_F(Level9Test, TheBackKeyLeavesForTheMapAtAnyMoment) {
         if (k.t > 8.5) startRace();
         if (k.pedal) pedalDown();
         waitUntil(k.t);
-        const size_t before = played().size();
+        const size_t before = plays().size();
         d().back();
         EXPECT_FALSE(level->isTouchEnabled());
         EXPECT_FALSE(level->isBackKeyEnabled());
@@ -793,7 +765,7 @@ TEST_F(Level9Test, TheBackKeyLeavesForTheMapAtAnyMoment) {
         EXPECT_TRUE(stopAll);
         const float busAt = busX(), rivalAt = rivalX();
         d().wait(0.9);  // the level still lives through the fade
-        EXPECT_EQ(played().size(), before);
+        EXPECT_EQ(plays().size(), before);
         EXPECT_FLOAT_EQ(busX(), busAt);
         EXPECT_FLOAT_EQ(rivalX(), rivalAt);
         d().wait(0.2);

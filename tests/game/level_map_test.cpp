@@ -95,11 +95,6 @@ protected:
         driver().up(c.x, c.y);
         return pressed;
     }
-    int plays(const std::string& file) {
-        int n = 0;
-        for (auto& e : driver().events("effect")) n += e.value("op", std::string()) == "play" && e.value("file", std::string()) == file;
-        return n;
-    }
     std::vector<nlohmann::json> scenesSince(size_t from) {
         auto all = driver().events("scene");
         return {all.begin() + long(std::min(from, all.size())), all.end()};
@@ -290,12 +285,12 @@ TEST_F(LevelMapTest, TheHomeButtonBobsAndAPressLeavesOnceUnderAHalfSecondFade) {
 
     driver().tap(44, 700);
     EXPECT_EQ(home->getTag(), 110);
-    EXPECT_EQ(plays("other button.mp3"), 1);
+    EXPECT_EQ(game.trace().played("other button.mp3"), 1);
     // A second press on the same item while the map fades out finds it spent.
     auto* map = dynamic_cast<Level_Screen*>(director().getOutgoingScene()->getChildren().front());
     ASSERT_NE(map, nullptr);
     map->menu_action(home);
-    EXPECT_EQ(plays("other button.mp3"), 1);
+    EXPECT_EQ(game.trace().played("other button.mp3"), 1);
     auto scenes = driver().events("scene");
     EXPECT_EQ(scenes.back()["class"], "Zud_Main_Screen");
     EXPECT_EQ(scenes.back()["transition"], "fade");
@@ -315,7 +310,7 @@ TEST_F(LevelMapTest, AfterAStopTapTheHomeButtonDoesNothing) {
     size_t scenes = driver().events("scene").size();
     driver().wait(0.5);
     driver().tap(44, 700);
-    EXPECT_EQ(plays("other button.mp3"), 0);
+    EXPECT_EQ(game.trace().played("other button.mp3"), 0);
     EXPECT_EQ(driver().events("scene").size(), scenes);
 }
 
@@ -344,7 +339,7 @@ TEST_F(LevelMapTest, TappingTheStopWhereTheBusStandsOpensItsLevelWithoutMovingTh
     size_t scenes = driver().events("scene").size();
     double tapped = tapStop(1);
     EXPECT_EQ(lastPos, 1);
-    EXPECT_EQ(plays("particle 2.mp3"), 1);
+    EXPECT_EQ(game.trace().played("particle 2.mp3"), 1);
     auto* burst = dynamic_cast<ParticleSystemNode*>(driver().findByFile("Play_btn_particale.plist"));
     ASSERT_NE(burst, nullptr);
     EXPECT_FLOAT_EQ(burst->getDuration(), 0.05f);
@@ -357,7 +352,7 @@ TEST_F(LevelMapTest, TappingTheStopWhereTheBusStandsOpensItsLevelWithoutMovingTh
     EXPECT_NEAR(stop(1)->getScaleX(), POSX() * 1.1f, 1e-4);
     driver().tap(865, 337);
     EXPECT_EQ(lastPos, 1);
-    EXPECT_EQ(plays("particle 2.mp3"), 1);
+    EXPECT_EQ(game.trace().played("particle 2.mp3"), 1);
 
     expectPose(bus, {354, 236, -50});
     EXPECT_EQ(bus->getNumberOfRunningActions(), 1u);  // only its pulse
@@ -463,7 +458,7 @@ TEST_F(LevelMapTest, StopTwoCannotBeTappedAndARedirectToNoLevelDoesNothing) {
     driver().tap(238, 425);  // the very point of stop 2's empty box
     EXPECT_TRUE(map->isTouchEnabled());
     EXPECT_EQ(lastPos, 1);
-    EXPECT_EQ(plays("particle 2.mp3"), 0);
+    EXPECT_EQ(game.trace().played("particle 2.mp3"), 0);
     EXPECT_EQ(driver().findByTag(102), map->getHomeItem());
 
     size_t scenes = driver().events("scene").size();

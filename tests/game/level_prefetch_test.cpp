@@ -79,6 +79,7 @@ TEST(LevelPrefetch, AStopWithoutALevelAsksForNothing) {
     EXPECT_TRUE(skeletonFilesForStop(10).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelPrefetchTest, ::testing::Values(1, 3, 4, 5, 6, 7, 8, 9));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelPrefetchTest, ::testing::Values(1, 3, 4, 5, 6, 7, 8, 9),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

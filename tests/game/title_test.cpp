@@ -39,11 +39,6 @@ protected:
         Scene* s = game.runtime().director().getRunningScene();
         return s && !s->getChildren().empty() ? dynamic_cast<Zud_Main_Screen*>(s->getChildren().front()) : nullptr;
     }
-    int plays(const std::string& file) {
-        int n = 0;
-        for (auto& e : driver().events("effect")) n += e.value("op", std::string()) == "play" && e.value("file", std::string()) == file;
-        return n;
-    }
     int scenesTo(const std::string& cls) {
         int n = 0;
         for (auto& e : driver().events("scene")) n += e.value("class", std::string()) == cls;
@@ -102,24 +97,24 @@ TEST_F(TitleTest, TheTitleDropsWithABounceAndThePlayButtonRisesAfterIt) {
     EXPECT_FLOAT_EQ(play->getPositionX(), kPlayX);
     EXPECT_FLOAT_EQ(play->getPositionY(), kPlayY);
     // The title song started on its own one second in.
-    EXPECT_EQ(plays("04_The Tirimo.mp3"), 1);
+    EXPECT_EQ(game.trace().played("04_The Tirimo.mp3"), 1);
 }
 
 TEST_F(TitleTest, ATitleTapDoesNothingForTenSecondsThenPlaysTheSongAndLocksForThree) {
     Node* t = driver().findByFile("Title.png");
     driver().wait(3);
-    ASSERT_EQ(plays("04_The Tirimo.mp3"), 1);  // the song of the first second
+    ASSERT_EQ(game.trace().played("04_The Tirimo.mp3"), 1);  // the song of the first second
     driver().tap(kTitleX, kTitleY);
     driver().wait(9.8 - driver().now());
     driver().tap(kTitleX, kTitleY);
-    EXPECT_EQ(plays("04_The Tirimo.mp3"), 1);
+    EXPECT_EQ(game.trace().played("04_The Tirimo.mp3"), 1);
     EXPECT_EQ(t->getNumberOfRunningActions(), 0u);
 
     driver().wait(10.1 - driver().now());
     driver().tap(900, 100);  // off the title: nothing, and the title stays tappable
-    EXPECT_EQ(plays("04_The Tirimo.mp3"), 1);
+    EXPECT_EQ(game.trace().played("04_The Tirimo.mp3"), 1);
     driver().tap(kTitleX, kTitleY);
-    EXPECT_EQ(plays("04_The Tirimo.mp3"), 2);
+    EXPECT_EQ(game.trace().played("04_The Tirimo.mp3"), 2);
     EXPECT_EQ(t->getNumberOfRunningActions(), 1u);  // the jump
     double tapped = driver().now();
 
@@ -129,11 +124,11 @@ TEST_F(TitleTest, ATitleTapDoesNothingForTenSecondsThenPlaysTheSongAndLocksForTh
     driver().tap(kTitleX, kTitleY);
     driver().wait(tapped + 2.9 - driver().now());
     driver().tap(kTitleX, kTitleY);
-    EXPECT_EQ(plays("04_The Tirimo.mp3"), 2);
+    EXPECT_EQ(game.trace().played("04_The Tirimo.mp3"), 2);
 
     driver().wait(tapped + 3.1 - driver().now());
     driver().tap(kTitleX, kTitleY);
-    EXPECT_EQ(plays("04_The Tirimo.mp3"), 3);
+    EXPECT_EQ(game.trace().played("04_The Tirimo.mp3"), 3);
 
     // The jumps end where they began.
     driver().wait(6);
@@ -150,7 +145,7 @@ TEST_F(TitleTest, PlayPressedTwiceStartsOneFadeToTheMap) {
 
     driver().tap(kPlayX, kPlayY);
     double pressed = driver().now();
-    EXPECT_EQ(plays("particle 2.mp3"), 1);
+    EXPECT_EQ(game.trace().played("particle 2.mp3"), 1);
     EXPECT_EQ(background->getNumberOfRunningActions(), 0u);  // the frames stop
     auto* burst = dynamic_cast<ParticleSystemNode*>(driver().findByFile("Play_btn_particale.plist"));
     ASSERT_NE(burst, nullptr);
@@ -165,8 +160,8 @@ TEST_F(TitleTest, PlayPressedTwiceStartsOneFadeToTheMap) {
     EXPECT_LT(playItem->getScale(), POSMEAN());
     driver().tap(kPlayX, kPlayY);     // play is spent
     driver().tap(kSoundX, kSoundY);   // and the sound button's menu is off
-    EXPECT_EQ(plays("particle 2.mp3"), 1);
-    EXPECT_EQ(plays("other button.mp3"), 0);
+    EXPECT_EQ(game.trace().played("particle 2.mp3"), 1);
+    EXPECT_EQ(game.trace().played("other button.mp3"), 0);
     EXPECT_EQ(music, 1);
     EXPECT_EQ(scenesTo("Level_Screen"), 0);
 
@@ -188,14 +183,14 @@ TEST_F(TitleTest, TheSoundButtonPausesThenRestartsTheSongQuieterAndForegroundRes
 
     size_t from = driver().events().size();
     driver().tap(kSoundX, kSoundY);
-    EXPECT_EQ(plays("other button.mp3"), 1);
+    EXPECT_EQ(game.trace().played("other button.mp3"), 1);
     EXPECT_EQ(soundStepsSince(from), (std::vector<std::string>{"music pause", "effects volume 0.0"}));
     EXPECT_EQ(music, 0);
     EXPECT_EQ(soundImage(), "Setting_soundof.png");
 
     from = driver().events().size();
     driver().tap(kSoundX, kSoundY);
-    EXPECT_EQ(plays("other button.mp3"), 2);
+    EXPECT_EQ(game.trace().played("other button.mp3"), 2);
     EXPECT_EQ(soundStepsSince(from),
               (std::vector<std::string>{"music resume", "music stop", "music play ZUD_MainScreen.mp3 loop",
                                         "music volume 0.4", "effects volume 1.0", "music resume"}));
