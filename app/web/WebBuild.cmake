@@ -1,7 +1,8 @@
 # The web edition: the engine and the game compiled to WebAssembly by emscripten, drawn with
 # WebGL 1 through the same GLES2 renderer, with the web backends that stand where the desktop
-# uses SDL (each engine folder's web/ subfolder) and the assets packed by emscripten's file
-# packager. Configure it in a build folder of its own:
+# uses SDL (each engine folder's web/ subfolder; engine/CMakeLists.txt says how a folder names
+# its platform parts) and the assets packed by emscripten's file packager. Configure it in a
+# build folder of its own:
 #
 #   emcmake cmake -S . -B build-web -G Ninja && cmake --build build-web
 #
@@ -11,25 +12,22 @@ set(TIRIMO_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(TIRIMO_WEB_HEADERS /usr/include CACHE PATH
     "Where the header-only Debian libraries the web build borrows (nlohmann, stb, rapidxml) are")
 
-# Only those libraries' folders are seen, not the rest of the host's headers.
-set(web_include ${CMAKE_BINARY_DIR}/borrowed-include)
-file(MAKE_DIRECTORY ${web_include})
-foreach(dir nlohmann stb rapidxml)
-  if(NOT EXISTS ${TIRIMO_WEB_HEADERS}/${dir})
-    message(FATAL_ERROR "the web build needs ${TIRIMO_WEB_HEADERS}/${dir} (tools/setup.sh web installs it)")
+# Each one becomes a target whose include folder holds that library's folder alone, not the rest
+# of the host's headers; an engine module links those its files include.
+function(tirimo_borrow folder target)
+  if(NOT EXISTS ${TIRIMO_WEB_HEADERS}/${folder})
+    message(FATAL_ERROR "the web build needs ${TIRIMO_WEB_HEADERS}/${folder} (tools/setup.sh web installs it)")
   endif()
-  file(CREATE_LINK ${TIRIMO_WEB_HEADERS}/${dir} ${web_include}/${dir} SYMBOLIC)
-endforeach()
-
-# The desktop's SDL backends; their web counterparts sit in the web/ folder beside them.
-set(desktop_only
-  engine/audio/SdlMixerBackend.cpp engine/audio/DeviceBackendSdl.cpp
-  engine/graphics/ImageDecoderSdl.cpp engine/graphics/ImageEncoderSdl.cpp engine/graphics/PngFastEncoder.cpp
-  engine/graphics/TtfFont.cpp
-  engine/graphics/gl/GlContext.cpp
-  engine/content/PlistXmlPugi.cpp
-  engine/runtime/WindowLoop.cpp)
-list(TRANSFORM desktop_only PREPEND ${CMAKE_SOURCE_DIR}/)
+  set(include ${CMAKE_BINARY_DIR}/borrowed-headers/${folder})
+  file(MAKE_DIRECTORY ${include})
+  file(CREATE_LINK ${TIRIMO_WEB_HEADERS}/${folder} ${include}/${folder} SYMBOLIC)
+  add_library(${target} INTERFACE IMPORTED)
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${include})
+endfunction()
+# nlohmann's takes the name of the desktop's package target: an engine folder names one link.
+tirimo_borrow(nlohmann nlohmann_json::nlohmann_json)
+tirimo_borrow(stb borrowed::stb)
+tirimo_borrow(rapidxml borrowed::rapidxml)
 
 # Lean whatever the build type: optimised, no debug information (it would multiply the download).
 foreach(config RELEASE RELWITHDEBINFO MINSIZEREL DEBUG)
@@ -43,6 +41,9 @@ endforeach()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+add_subdirectory(engine)
+
+# The hosts' folder with its web/ subfolder; the game's folders hold no platform code.
 function(tirimo_web_module name folder)
   cmake_parse_arguments(M "RECURSE" "" "" ${ARGN})
   if(M_RECURSE)
@@ -50,28 +51,17 @@ function(tirimo_web_module name folder)
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/web/*.cpp)
   endif()
-  list(REMOVE_ITEM srcs ${desktop_only})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_include_directories(${name} SYSTEM PUBLIC ${web_include})
   target_link_libraries(${name} PUBLIC ${M_UNPARSED_ARGUMENTS})
 endfunction()
 
-tirimo_web_module(engine_platform engine/platform)
-tirimo_web_module(engine_audio    engine/audio    engine_platform)
-tirimo_web_module(engine_core     engine/core RECURSE engine_platform)
-tirimo_web_module(engine_graphics engine/graphics engine_core engine_audio)
-tirimo_web_module(engine_gl       engine/graphics/gl engine_graphics)
-tirimo_web_module(engine_content  engine/content  engine_graphics)
-tirimo_web_module(engine_runtime  engine/runtime  engine_gl engine_content)
 tirimo_web_module(tirimo_host     host            engine_runtime)
-# The game's folders hold no platform code (and no web/ folder).
 tirimo_web_module(tirimo_game     Classes RECURSE engine_runtime tirimo_host)
 
 file(GLOB web_app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
 add_executable(tirimo_web ${web_app_srcs})
-target_link_libraries(tirimo_web PRIVATE tirimo_game tirimo_host engine_runtime engine_content engine_gl
-                      engine_graphics engine_core engine_audio engine_platform)
+target_link_libraries(tirimo_web PRIVATE tirimo_game tirimo_host engine)
 set_target_properties(tirimo_web PROPERTIES
   OUTPUT_NAME tirimo SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TIRIMO_WEB_SITE}
   # The packed assets are made again when the asset set changes (its inventory changes with it).

@@ -2,16 +2,14 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <csignal>
-#include <map>
 
 #include "engine/graphics/gl/GlContext.h"
 #include "engine/platform/Log.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/GlFrameRenderer.h"
 #include "engine/runtime/MessageOverlay.h"
-#include "engine/runtime/ShowAll.h"
+#include "engine/runtime/PointerInput.h"
 
 namespace engine {
 namespace {
@@ -45,7 +43,7 @@ private:
 class WindowSession {
 public:
     WindowSession(Runtime& rt, SDL_Window* window, MessageOverlay& overlay)
-        : rt_(rt), window_(window), overlay_(overlay) {}
+        : rt_(rt), window_(window), input_(rt, overlay, {"window", "a click"}) {}
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
@@ -55,71 +53,43 @@ public:
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) rt_.backKey();
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input_.backKey();
                 if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
                 break;
+            // The mouse events SDL makes of touches are left out: the fingers come on their own.
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (pressDismissesMessage()) break;  // its move and release go nowhere either
-                mouseDown_ = true;
-                began(0, view(float(e.button.x), float(e.button.y)));
+                input_.mouseDown(inWindow(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                rt_.touch(TouchDispatcher::Phase::Moved, 0, view(float(e.motion.x), float(e.motion.y)));
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                input_.mouseMove(inWindow(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-                mouseDown_ = false;
-                rt_.touch(TouchDispatcher::Phase::Ended, 0, view(float(e.button.x), float(e.button.y)));
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                input_.mouseUp(inWindow(float(e.button.x), float(e.button.y)));
                 break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: finger(e.tfinger, e.type); break;
+            case SDL_FINGERDOWN: input_.fingerDown(e.tfinger.fingerId, inWindow(e.tfinger)); break;
+            case SDL_FINGERMOTION: input_.fingerMove(e.tfinger.fingerId, inWindow(e.tfinger)); break;
+            case SDL_FINGERUP: input_.fingerUp(e.tfinger.fingerId, inWindow(e.tfinger)); break;
             case SDL_WINDOWEVENT: windowEvent(e.window.event); break;
             default: break;
         }
     }
 
 private:
-    bool pressDismissesMessage() {
-        if (!overlay_.press()) return false;
-        log("window: message box dismissed by a click");
-        return true;
+    // A mouse position, in window points as the window's size is (on a high-DPI screen the
+    // drawable has more pixels, but the bars are the same share of both).
+    SurfacePoint inWindow(float x, float y) const { return {{x, y}, windowSize()}; }
+    // A finger's position comes as a fraction of the window.
+    SurfacePoint inWindow(const SDL_TouchFingerEvent& f) const {
+        const Size window = windowSize();
+        return {{f.x * window.width, f.y * window.height}, window};
     }
-
-    // A press going to the game; the first of the run is logged, so a run can be checked for
-    // input arriving at all.
-    void began(int finger, Vec2 p) {
-        if (!touchedOnce_) {
-            touchedOnce_ = true;
-            log("window: first touch at %.0f,%.0f (finger %d)", p.x, p.y, finger);
-        }
-        rt_.touch(TouchDispatcher::Phase::Began, finger, p);
-    }
-
-    Vec2 view(float x, float y) const {
+    Size windowSize() const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        return surfaceToView({x, y}, {float(w), float(h)}, rt_.director().getWinSize());
-    }
-
-    void finger(const SDL_TouchFingerEvent& f, uint32_t type) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        Vec2 p = surfaceToView({f.x * float(w), f.y * float(h)}, {float(w), float(h)}, rt_.director().getWinSize());
-        if (type == SDL_FINGERDOWN) {
-            if (pressDismissesMessage()) return;
-            int id = 1;  // finger 0 is the mouse
-            while (std::any_of(fingers_.begin(), fingers_.end(), [id](auto& kv) { return kv.second == id; })) ++id;
-            fingers_[f.fingerId] = id;
-            began(id, p);
-            return;
-        }
-        auto it = fingers_.find(f.fingerId);
-        if (it == fingers_.end()) return;
-        rt_.touch(type == SDL_FINGERUP ? TouchDispatcher::Phase::Ended : TouchDispatcher::Phase::Moved, it->second, p);
-        if (type == SDL_FINGERUP) fingers_.erase(it);
+        return {float(w), float(h)};
     }
 
     void windowEvent(uint8_t event) {
@@ -149,10 +119,7 @@ private:
 
     Runtime& rt_;
     SDL_Window* window_;
-    MessageOverlay& overlay_;
-    std::map<SDL_FingerID, int> fingers_;
-    bool mouseDown_ = false;
-    bool touchedOnce_ = false;
+    PointerInput input_;
     bool background_ = false;
 };
 

@@ -1,12 +1,12 @@
 #pragma once
 // The desktop program's loop: a resizable window showing the design area with letterbox bars,
-// the mouse as finger 0 and touch screens as further fingers, Esc (and the Android back key) as
-// the back key, F11 for full screen, minimising or losing focus as "entered background" and
-// coming back as "entered foreground". The game advances in fixed 1/60 s steps from real time
-// (at most a few per frame) and draws once per display frame with vsync (without vsync, as
-// under Xvfb, it sleeps out the rest of a step). A pending message box is drawn over the frame
-// (MessageOverlay). Closing the window, SIGINT and SIGTERM end the run cleanly, status 0; the
-// first press of a run is logged ("window: first touch at X,Y").
+// the mouse as finger 0 and touch screens as further fingers (PointerInput's rules), Esc (and
+// the Android back key) as the back key, F11 for full screen, minimising or losing focus as
+// "entered background" and coming back as "entered foreground". The game advances in fixed
+// 1/60 s steps from real time (at most a few per frame) and draws once per display frame with
+// vsync (without vsync, as under Xvfb, it sleeps out the rest of a step). A pending message box
+// is drawn over the frame (MessageOverlay). Closing the window, SIGINT and SIGTERM end the run
+// cleanly, status 0; the first press of a run is logged ("window: first touch at X,Y").
 #include "engine/runtime/Runtime.h"
 
 namespace engine {

@@ -1,13 +1,14 @@
 #include "JavaSide.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
-#include "host/jni/JniNatives.h"
 #include "host/jni/JniStrings.h"
 
 namespace javaside {
@@ -41,15 +42,43 @@ jclass mustFind(const char* name) {
     return cls;
 }
 
+// Initialises a class as its first use in Java would (Class.forName); false, with the Java
+// failure in `failure`, when its initialiser threw.
+bool initialiseClass(const char* dottedName, std::string* failure) {
+    jclass classClass = mustFind("java/lang/Class");
+    jclass loaderClass = mustFind("java/lang/ClassLoader");
+    if (!classClass || !loaderClass) return false;
+    jmethodID forName = g_env->GetStaticMethodID(classClass, "forName", "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;");
+    jmethodID systemLoader = g_env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = g_env->CallStaticObjectMethod(loaderClass, systemLoader);
+    jstring name = g_env->NewStringUTF(dottedName);
+    jobject cls = g_env->CallStaticObjectMethod(classClass, forName, name, JNI_TRUE, loader);
+    auto thrown = tirimo::jni::takeException(g_env);
+    if (thrown) *failure = *thrown;
+    for (jobject ref : {cls, static_cast<jobject>(name), loader, static_cast<jobject>(loaderClass), static_cast<jobject>(classClass)})
+        if (ref) g_env->DeleteLocalRef(ref);
+    return !thrown;
+}
+
+std::filesystem::path resolveLogPath() {
+    return std::filesystem::temp_directory_path() / ("tirimo-jni-resolve-" + std::to_string(::getpid()) + ".log");
+}
+
 class JavaVmEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string classPath = std::string("-Djava.class.path=") + TIRIMO_JNI_STANDINS;
+        std::string libraryPath = "-Djava.library.path=" + std::filesystem::path(TIRIMO_JNI_LIBRARY).parent_path().string();
         // Should the VM crash, its report goes to the temporary folder, not the working folder.
         std::string errorFile = "-XX:ErrorFile=" + (std::filesystem::temp_directory_path() / "tirimo-jni-vm-crash-%p.log").string();
+        // How the VM bound each native method: registered by JNI_OnLoad, or looked up by name.
+        std::filesystem::remove(resolveLogPath());
+        std::string resolveLog = "-Xlog:jni+resolve=debug:file=" + resolveLogPath().string();
         JavaVMOption options[] = {
             {const_cast<char*>(classPath.c_str()), nullptr},
+            {const_cast<char*>(libraryPath.c_str()), nullptr},
             {const_cast<char*>(errorFile.c_str()), nullptr},
+            {const_cast<char*>(resolveLog.c_str()), nullptr},
             {const_cast<char*>("-Xcheck:jni"), nullptr},
             {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&keepVmMessage)},
         };
@@ -61,10 +90,14 @@ public:
         void* env = nullptr;
         ASSERT_EQ(JNI_CreateJavaVM(&g_vm, &env, &args), JNI_OK) << "the Java VM could not be started";
         g_env = static_cast<JNIEnv*>(env);
-        ASSERT_EQ(JNI_OnLoad(g_vm, nullptr), JNI_VERSION_1_6);
+        // As on a phone: the activity's class initialiser calls System.loadLibrary("tirimo"), and
+        // the VM runs the library's JNI_OnLoad.
+        std::string failure;
+        ASSERT_TRUE(initialiseClass("io.github.tirimo.TirimoActivity", &failure)) << "the game's library did not load: " << failure;
     }
-    // The VM stays up until the process ends: it cannot be started again in this process.
-
+    // The VM stays up until the process ends (it cannot be started again in this process); only
+    // its record of the bindings goes.
+    void TearDown() override { std::filesystem::remove(resolveLogPath()); }
 };
 
 [[maybe_unused]] const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new JavaVmEnvironment);
@@ -72,6 +105,14 @@ public:
 }  // namespace
 
 JNIEnv* env() { return g_env; }
+JavaVM* vm() { return g_vm; }
+
+std::vector<std::string> nativeBindings() {
+    std::vector<std::string> out;
+    std::ifstream log(resolveLogPath());
+    for (std::string line; std::getline(log, line);) out.push_back(line);
+    return out;
+}
 
 std::vector<std::string> takeCalls() {
     std::vector<std::string> out;

@@ -131,15 +131,6 @@ void unpremultiply(PixelData& px) {
 
 // ---- Pure viewport and clip maths -------------------------------------------------------------
 
-PixelRect showAllViewport(int framebufferWidth, int framebufferHeight, Size designSize) {
-    if (framebufferWidth <= 0 || framebufferHeight <= 0 || !(designSize.width > 0) || !(designSize.height > 0))
-        return {};
-    double scale = std::min(framebufferWidth / double(designSize.width), framebufferHeight / double(designSize.height));
-    int w = std::min(framebufferWidth, int(std::lround(designSize.width * scale)));
-    int h = std::min(framebufferHeight, int(std::lround(designSize.height * scale)));
-    return {(framebufferWidth - w) / 2, (framebufferHeight - h) / 2, w, h};
-}
-
 WindowToPixels frameMapping(const PixelRect& viewport, Size designSize) {
     if (!(designSize.width > 0) || !(designSize.height > 0)) return {0, 0, 0, 0};
     return {float(viewport.x), float(viewport.y), viewport.width / designSize.width,

@@ -18,22 +18,14 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RenderQueue.h"
+#include "engine/core/ShowAll.h"
 #include "engine/graphics/Texture2D.h"
 
 namespace engine {
 
-// A rectangle of framebuffer pixels, origin at the bottom left as GL counts them.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    constexpr bool operator==(const PixelRect&) const = default;
-};
-
-// The show-all viewport: the whole design area visible, aspect kept, centred in the
-// framebuffer; what is left over on two sides is letterbox bars. Empty for an empty size.
-PixelRect showAllViewport(int framebufferWidth, int framebufferHeight, Size designSize);
-
 // How window coordinates land on framebuffer pixels: px = offset + scale · window. The scale
-// is negative on y for render targets, which are stored top row first.
+// is negative on y for render targets, which are stored top row first. A frame's mapping goes
+// through its show-all viewport (showAllViewport, engine/core/ShowAll.h).
 struct WindowToPixels {
     float offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
 };

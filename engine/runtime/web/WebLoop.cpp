@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -15,7 +14,7 @@
 #include "engine/runtime/Driver.h"
 #include "engine/runtime/GlFrameRenderer.h"
 #include "engine/runtime/MessageOverlay.h"
-#include "engine/runtime/ShowAll.h"
+#include "engine/runtime/PointerInput.h"
 #include "engine/runtime/WindowLoop.h"
 
 extern "C" {
@@ -89,7 +88,10 @@ private:
 class BrowserSession {
 public:
     BrowserSession(const RuntimeOptions& options, const char* selector)
-        : rt_(options), selector_(selector), watch_(FileUtils::instance().dataDir()) {}
+        : rt_(options),
+          selector_(selector),
+          watch_(FileUtils::instance().dataDir()),
+          input_(rt_, overlay_, {"web", "a press"}) {}
 
     Runtime& runtime() { return rt_; }
     MessageOverlay& overlay() { return overlay_; }
@@ -150,51 +152,29 @@ public:
         if (watch_.changed() || reportScript) tirimo_save_data_folder(reportScript, ok);
     }
 
-    void back() { rt_.backKey(); }
+    void back() { input_.backKey(); }
 
 private:
-    // A pointer's position on the canvas (CSS pixels) → a view point.
-    Vec2 view(double cssX, double cssY) {
+    // A pointer's position on the canvas (CSS pixels) as a point of the drawing buffer, which is
+    // the frame size; before the canvas has a size on the page, the point as it is.
+    SurfacePoint onCanvas(double cssX, double cssY) {
         double w = 0, h = 0;
         emscripten_get_element_css_size(selector_.c_str(), &w, &h);
+        if (w <= 0 || h <= 0) return {{float(cssX), float(cssY)}, {}};
         const Size frame = rt_.options().frame;
-        if (w <= 0 || h <= 0) return {float(cssX), float(cssY)};
-        Vec2 pixel{float(cssX * frame.width / w), float(cssY * frame.height / h)};
-        return surfaceToView(pixel, frame, rt_.director().getWinSize());
+        return {{float(cssX * frame.width / w), float(cssY * frame.height / h)}, frame};
     }
 
-    bool pressDismissesMessage() {
-        if (!overlay_.press()) return false;
-        log("web: message box dismissed by a press");
-        return true;
-    }
-
-    void began(int finger, Vec2 p) {
-        if (!touchedOnce_) {
-            touchedOnce_ = true;
-            log("web: first touch at %.0f,%.0f (finger %d)", p.x, p.y, finger);
-        }
-        rt_.touch(TouchDispatcher::Phase::Began, finger, p);
-    }
-
+    // Presses and releases of the left button (a move counts while it is down); returning true
+    // keeps the page from handling the event as well.
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         auto& s = *static_cast<BrowserSession*>(self);
         if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
-        const Vec2 p = s.view(e->targetX, e->targetY);
+        const SurfacePoint p = s.onCanvas(e->targetX, e->targetY);
         switch (type) {
-            case EMSCRIPTEN_EVENT_MOUSEDOWN:
-                if (s.pressDismissesMessage()) return true;
-                s.mouseDown_ = true;
-                s.began(0, p);
-                return true;
-            case EMSCRIPTEN_EVENT_MOUSEMOVE:
-                if (s.mouseDown_) s.rt_.touch(TouchDispatcher::Phase::Moved, 0, p);
-                return s.mouseDown_;
-            default:  // up, or leaving the canvas with the button held
-                if (!s.mouseDown_) return false;
-                s.mouseDown_ = false;
-                s.rt_.touch(TouchDispatcher::Phase::Ended, 0, p);
-                return true;
+            case EMSCRIPTEN_EVENT_MOUSEDOWN: s.input_.mouseDown(p); return true;
+            case EMSCRIPTEN_EVENT_MOUSEMOVE: return s.input_.mouseMove(p);
+            default: return s.input_.mouseUp(p);  // up, or leaving the canvas with the button held
         }
     }
 
@@ -204,20 +184,12 @@ private:
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            const Vec2 p = s.view(t.targetX, t.targetY);
-            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-                if (s.pressDismissesMessage()) continue;
-                int id = 1;  // finger 0 is the mouse
-                while (std::any_of(s.fingers_.begin(), s.fingers_.end(), [id](auto& kv) { return kv.second == id; })) ++id;
-                s.fingers_[t.identifier] = id;
-                s.began(id, p);
-                continue;
+            const SurfacePoint p = s.onCanvas(t.targetX, t.targetY);
+            switch (type) {
+                case EMSCRIPTEN_EVENT_TOUCHSTART: s.input_.fingerDown(t.identifier, p); break;
+                case EMSCRIPTEN_EVENT_TOUCHMOVE: s.input_.fingerMove(t.identifier, p); break;
+                default: s.input_.fingerUp(t.identifier, p); break;  // ended or cancelled
             }
-            auto it = s.fingers_.find(t.identifier);
-            if (it == s.fingers_.end()) continue;
-            const bool ends = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
-            s.rt_.touch(ends ? TouchDispatcher::Phase::Ended : TouchDispatcher::Phase::Moved, it->second, p);
-            if (ends) s.fingers_.erase(it);
         }
         return true;
     }
@@ -250,9 +222,7 @@ private:
     MessageOverlay overlay_;
     std::string selector_;
     DataFolderWatch watch_;
-    std::map<int, int> fingers_;  // the browser's touch identifier → finger
-    bool mouseDown_ = false;
-    bool touchedOnce_ = false;
+    PointerInput input_;
     bool background_ = false;
     double last_ = 0, pending_ = 0;
 };

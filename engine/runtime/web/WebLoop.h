@@ -4,10 +4,11 @@
 // with bars). The browser calls the loop once per display frame (requestAnimationFrame), and the
 // game advances in fixed 1/60 s steps from real time, at most a few per frame, as on the desktop.
 //
-// Input: the mouse is finger 0 and each touch on the canvas a further finger (several at once);
-// Escape and the browser's back gesture (a history entry the page keeps pushed) are the back key;
-// the page being hidden is "entered background", shown again "entered foreground". A pending
-// message box is drawn over the frame and dismissed by the next press, as in the window.
+// Input, by PointerInput's rules as in the window: the mouse is finger 0 and each touch on the
+// canvas a further finger (several at once); Escape and the browser's back gesture (a history
+// entry the page keeps pushed) are the back key; the page being hidden is "entered background",
+// shown again "entered foreground". A pending message box is drawn over the frame and dismissed
+// by the next press, as in the window.
 //
 // The data folder lives in the browser's IndexedDB (emscripten's IDBFS, mounted by the page):
 // after a frame in which a file there changed (the settings store's atomic flush, a saved
