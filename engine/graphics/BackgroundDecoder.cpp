@@ -19,7 +19,7 @@ std::optional<PixelData> DecodeJob::take(std::string& why) {
 
 #ifdef __EMSCRIPTEN__
 
-std::shared_ptr<DecodeJob> decodeInBackground(const std::filesystem::path&) { return nullptr; }
+std::shared_ptr<DecodeJob> decodeInBackground(FileBytes) { return nullptr; }
 
 bool runInBackground(std::function<void()>) { return false; }
 
@@ -72,14 +72,15 @@ private:
     std::thread worker_;
 };
 
-std::shared_ptr<DecodeJob> decodeInBackground(const std::filesystem::path& file) {
+std::shared_ptr<DecodeJob> decodeInBackground(FileBytes bytes) {
     auto job = std::make_shared<DecodeJob>();
     // The worker holds the job weakly: a texture that has gone already wants nothing.
-    BackgroundWorker::instance().submit([weak = std::weak_ptr<DecodeJob>(job), file] {
+    BackgroundWorker::instance().submit([weak = std::weak_ptr<DecodeJob>(job), bytes = std::move(bytes)]() mutable {
         std::shared_ptr<DecodeJob> wanted = weak.lock();
         if (!wanted) return;
         std::string why;
-        std::optional<PixelData> pixels = decodeImageFile(file, &why);
+        std::optional<PixelData> pixels = decodeImage(*bytes, &why);
+        bytes.reset();  // the file's bytes go as soon as they are pixels
         if (pixels) shrinkIfOneColour(*pixels);
         {
             std::lock_guard<std::mutex> hold(wanted->mutex_);

@@ -51,8 +51,4 @@ std::optional<PixelData> decodeImage(const std::vector<uint8_t>& bytes, std::str
     return fromSurface(IMG_Load_RW(rw, 1), why);
 }
 
-std::optional<PixelData> decodeImageFile(const std::filesystem::path& path, std::string* why) {
-    return fromSurface(IMG_Load(path.string().c_str()), why);
-}
-
 }  // namespace engine

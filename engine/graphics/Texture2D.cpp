@@ -1,11 +1,12 @@
 #include "engine/graphics/Texture2D.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 
 #include "engine/graphics/BackgroundDecoder.h"
 #include "engine/graphics/ImageDecoder.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -14,10 +15,27 @@ namespace {
 uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint16_t bigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
-bool readPngSize(std::ifstream& in, int& w, int& h) {
+// The file's bytes read in order from the start; a read past the end fails.
+struct Reader {
+    const std::vector<uint8_t>& bytes;
+    size_t at = 0;
+    bool read(uint8_t* out, size_t n) {
+        if (n > bytes.size() - at) return false;
+        std::copy_n(bytes.data() + at, n, out);
+        at += n;
+        return true;
+    }
+    bool skip(size_t n) {
+        if (n > bytes.size() - at) return false;
+        at += n;
+        return true;
+    }
+};
+
+bool readPngSize(const std::vector<uint8_t>& bytes, int& w, int& h) {
     std::array<uint8_t, 24> head{};
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
+    Reader in{bytes};
+    if (!in.read(head.data(), head.size())) return false;
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!std::equal(sig, sig + 8, head.begin())) return false;
     if (head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R') return false;
@@ -27,30 +45,30 @@ bool readPngSize(std::ifstream& in, int& w, int& h) {
 }
 
 // Walks the JPEG markers up to the first start-of-frame.
-bool readJpegSize(std::ifstream& in, int& w, int& h) {
-    in.seekg(0);
+bool readJpegSize(const std::vector<uint8_t>& bytes, int& w, int& h) {
+    Reader in{bytes};
     uint8_t soi[2];
-    if (!in.read(reinterpret_cast<char*>(soi), 2) || soi[0] != 0xFF || soi[1] != 0xD8) return false;
+    if (!in.read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return false;
     for (int guard = 0; guard < 1000; ++guard) {
         uint8_t m[4];
-        if (!in.read(reinterpret_cast<char*>(m), 2) || m[0] != 0xFF) return false;
+        if (!in.read(m, 2) || m[0] != 0xFF) return false;
         uint8_t marker = m[1];
         while (marker == 0xFF) {
-            if (!in.read(reinterpret_cast<char*>(&marker), 1)) return false;
+            if (!in.read(&marker, 1)) return false;
         }
         if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
-        if (!in.read(reinterpret_cast<char*>(m + 2), 2)) return false;
+        if (!in.read(m + 2, 2)) return false;
         uint16_t len = bigEndian16(m + 2);
         if (len < 2) return false;
         bool sof = (marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (sof) {
             uint8_t f[5];
-            if (!in.read(reinterpret_cast<char*>(f), 5)) return false;
+            if (!in.read(f, 5)) return false;
             h = bigEndian16(f + 1);
             w = bigEndian16(f + 3);
             return w > 0 && h > 0;
         }
-        in.seekg(len - 2, std::ios::cur);
+        if (!in.skip(size_t(len) - 2)) return false;
     }
     return false;
 }
@@ -70,19 +88,35 @@ void shrinkIfOneColour(PixelData& pixels) {
     pixels.oneColour = true;
 }
 
+bool readImageSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
+    return readPngSize(bytes, width, height) || readJpegSize(bytes, width, height);
+}
+
 bool readImageSize(const std::filesystem::path& path, int& width, int& height) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    if (readPngSize(in, width, height)) return true;
-    in.clear();
-    return readJpegSize(in, width, height);
+    std::string why;
+    auto bytes = FileUtils::instance().readBytes(path, why);
+    return bytes && readImageSize(*bytes, width, height);
 }
 
 std::shared_ptr<Texture2D> Texture2D::fromFile(const std::string& name, const std::filesystem::path& path) {
+    std::string why;
+    auto bytes = FileUtils::instance().readBytes(path, why);
+    if (bytes) return fromFileBytes(name, path, std::move(*bytes));
     auto t = std::make_shared<Texture2D>();
     t->name_ = name;
     t->path_ = path;
-    if (!readImageSize(path, t->width_, t->height_)) {
+    t->decodeFailed_ = true;
+    log("cannot decode picture \"%s\": %s", name.c_str(), why.c_str());
+    return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::fromFileBytes(const std::string& name, const std::filesystem::path& path,
+                                                    std::vector<uint8_t> bytes) {
+    auto t = std::make_shared<Texture2D>();
+    t->name_ = name;
+    t->path_ = path;
+    t->fileBytes_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    if (!readImageSize(*t->fileBytes_, t->width_, t->height_)) {
         // Not a PNG or JPEG header we know: decode it once to learn the size.
         t->pixels();
         if (t->decodeFailed_) t->width_ = t->height_ = 0;
@@ -140,8 +174,8 @@ const PixelData& Texture2D::pixelsForUpload() {
     if (decoding_) {
         decoded = decoding_->take(why);
         decoding_.reset();
-    } else {
-        decoded = decodeImageFile(path_, &why);
+    } else if (auto bytes = takeFileBytes(why)) {
+        decoded = decodeImage(*bytes, &why);
         if (decoded) shrinkIfOneColour(*decoded);
     }
     if (!decoded) {
@@ -161,7 +195,22 @@ const PixelData& Texture2D::pixelsForUpload() {
 
 void Texture2D::decodeInBackground() {
     if (decoded_ || decodeFailed_ || path_.empty() || decoding_) return;
-    decoding_ = engine::decodeInBackground(path_);
+    std::string why;
+    auto bytes = takeFileBytes(why);
+    if (!bytes) {
+        decodeFailed_ = true;
+        log("cannot decode picture \"%s\": %s", name_.c_str(), why.c_str());
+        return;
+    }
+    decoding_ = engine::decodeInBackground(bytes);
+    if (!decoding_) fileBytes_ = std::move(bytes);  // no worker here: decoded on first use
+}
+
+std::shared_ptr<const std::vector<uint8_t>> Texture2D::takeFileBytes(std::string& why) {
+    if (fileBytes_) return std::move(fileBytes_);
+    auto bytes = FileUtils::instance().readBytes(path_, why);
+    if (!bytes) return nullptr;
+    return std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
 }
 
 std::shared_ptr<Texture2D> Texture2D::onPage(const std::string& name, std::shared_ptr<Texture2D> page, int x, int y,

@@ -1,6 +1,8 @@
 #pragma once
 // A picture the renderer can draw. Its pixel size is known as soon as it exists (read from the
 // file's header, no GPU needed); its pixels are decoded only when a renderer asks for them.
+// A picture file is read once: the texture keeps the file's bytes until they are decoded, and
+// reads the file again only to decode a picture whose pixels it had let go.
 // Sprites hold textures by shared_ptr, so clearing the texture cache never breaks a picture
 // that is on screen.
 #include <cstdint>
@@ -35,6 +37,9 @@ class Texture2D {
 public:
     // A picture file: the size comes from its header; an unreadable file gives size 0.
     static std::shared_ptr<Texture2D> fromFile(const std::string& name, const std::filesystem::path& path);
+    // The same from the bytes of the file at `path`, already read (and checked) by the caller.
+    static std::shared_ptr<Texture2D> fromFileBytes(const std::string& name, const std::filesystem::path& path,
+                                                    std::vector<uint8_t> bytes);
     // Pixels made in memory (label text, render targets, embedded particle pictures).
     static std::shared_ptr<Texture2D> fromPixels(const std::string& name, PixelData pixels);
     // A texture whose pixels live only on the GPU (a render target); the renderer fills it.
@@ -63,7 +68,7 @@ public:
     // What a renderer uploads: pixels() as decoded, except that a picture of one colour comes
     // as its one pixel (oneColour set), so a veil never takes more than 4 bytes.
     const PixelData& pixelsForUpload();
-    // Starts decoding the file on the background worker; pixels() then takes the result.
+    // Starts decoding the file's bytes on the background worker; pixels() then takes the result.
     void decodeInBackground();
     // Drops decoded pixels once the renderer holds a GPU copy. Only a picture that came from a
     // file may let them go (pixels() decodes the file again if another renderer asks); a
@@ -92,6 +97,9 @@ public:
 
 private:
     const PixelData& cropFromPage();
+    // The file's bytes for a decode: those kept since the texture was made, or the file read
+    // again (pixels let go); null, with `why`, when it cannot be read.
+    std::shared_ptr<const std::vector<uint8_t>> takeFileBytes(std::string& why);
 
     std::string name_;
     std::filesystem::path path_;
@@ -105,9 +113,11 @@ private:
     std::shared_ptr<Texture2D> page_;
     Rect onPage_;  // pixels of the page
     std::shared_ptr<DecodeJob> decoding_;  // the worker's job, until pixels() takes it
+    std::shared_ptr<const std::vector<uint8_t>> fileBytes_;  // read when made, until decoded
 };
 
-// Reads the pixel size from a PNG or JPEG header without decoding; nullopt when unknown.
+// Reads the pixel size from a PNG or JPEG header without decoding; false when unknown.
+bool readImageSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 bool readImageSize(const std::filesystem::path& path, int& width, int& height);
 
 }  // namespace engine

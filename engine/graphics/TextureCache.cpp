@@ -42,12 +42,16 @@ std::shared_ptr<Texture2D> TextureCache::fromOwnFile(const std::string& name) {
         if (FileUtils::isSafeRelativeName(name)) log("missing picture \"%s\"", name.c_str());
         return nullptr;
     }
-    if (auto damage = pictureFileDamage(*path)) {
+    // One read: the check, the size and the decode all work on these bytes.
+    std::string why;
+    auto bytes = FileUtils::instance().readBytes(*path, why);
+    std::optional<std::string> damage = bytes ? pictureDamage(*bytes) : std::optional<std::string>(why);
+    if (damage) {
         missing_.insert(name);
         log("unreadable picture \"%s\": %s", name.c_str(), damage->c_str());
         return nullptr;
     }
-    auto texture = Texture2D::fromFile(name, *path);
+    auto texture = Texture2D::fromFileBytes(name, *path, std::move(*bytes));
     if (!texture->valid()) {
         missing_.insert(name);
         log("unreadable picture \"%s\"", name.c_str());

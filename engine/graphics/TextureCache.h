@@ -1,6 +1,7 @@
 #pragma once
 // Pictures by file name, each loaded once. A missing picture logs one line naming the file
-// and yields null (the sprite shows nothing, size 0); it is not retried every frame.
+// and yields null (the sprite shows nothing, size 0); it is not retried every frame. Loading
+// reads the picture's file once: its check, its size and its decode use those bytes.
 //
 // The cache holds a picture only while it may be wanted again soon: the runtime drops what no
 // node holds once a scene has gone (removeUnusedTextures), so memory follows the scene on

@@ -77,4 +77,45 @@ std::optional<std::string> FileUtils::readAsset(const std::string& name, size_t 
     return ss.str();
 }
 
+std::optional<std::vector<uint8_t>> FileUtils::readBytes(const std::filesystem::path& path, std::string& why,
+                                                         uint64_t maxBytes) const {
+    {
+        std::lock_guard<std::mutex> hold(readsMutex_);
+        if (reads_) ++(*reads_)[path.string()];
+    }
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        why = "cannot be read (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (size > maxBytes) {
+        why = "too large";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be opened";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
+        // The file shrank since its size was read: what is there is all there is.
+        bytes.resize(size_t(in.gcount()));
+    }
+    return bytes;
+}
+
+void FileUtils::countReads(bool on) {
+    std::lock_guard<std::mutex> hold(readsMutex_);
+    reads_ = on ? std::make_unique<std::map<std::string, size_t>>() : nullptr;
+}
+
+size_t FileUtils::readsOf(const std::filesystem::path& path) const {
+    std::lock_guard<std::mutex> hold(readsMutex_);
+    if (!reads_) return 0;
+    auto it = reads_->find(path.string());
+    return it == reads_->end() ? 0 : it->second;
+}
+
 }  // namespace engine

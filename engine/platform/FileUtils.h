@@ -2,8 +2,11 @@
 // Where the game's files live. Asset names come from game code and from content files (atlas
 // pages, particle textures), so every name is resolved inside the assets folder only: an
 // absolute name or one that climbs out with ".." is refused with a log line.
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,6 +34,17 @@ public:
     // The whole file, or nullopt (logged) when it cannot be read or is larger than maxBytes.
     std::optional<std::string> readAsset(const std::string& name, size_t maxBytes = 64u << 20) const;
     std::filesystem::path dataPath(const std::string& fileName) { return dataDir() / fileName; }
+    // The whole file at `path` (a resolved asset or any other file) as bytes, opened once;
+    // nullopt, with `why` ("cannot be read (…)", "cannot be opened", "too large"), when it
+    // cannot be read whole. No log line: the caller names the file in its own. Safe from any
+    // thread.
+    std::optional<std::vector<uint8_t>> readBytes(const std::filesystem::path& path, std::string& why,
+                                                  uint64_t maxBytes = uint64_t(1) << 30) const;
+
+    // Tests that count how often a file is read: every readBytes from now on is counted by path
+    // (until stopped with false).
+    void countReads(bool on);
+    size_t readsOf(const std::filesystem::path& path) const;
 
     // Tests that damage assets ask which ones the game opened: every name resolved from now on
     // is kept (until stopped with false).
@@ -44,6 +58,8 @@ private:
     std::filesystem::path assetsRoot_ = "assets";
     std::filesystem::path dataDir_;
     std::unique_ptr<std::set<std::string>> resolved_;
+    mutable std::mutex readsMutex_;
+    mutable std::unique_ptr<std::map<std::string, size_t>> reads_;  // by path, while counting
 };
 
 }  // namespace engine

@@ -6,9 +6,6 @@
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/graphics/ImageDecoder.h"
 
 namespace engine {
@@ -26,16 +23,6 @@ std::optional<PixelData> decodeImage(const std::vector<uint8_t>& bytes, std::str
     data.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
     stbi_image_free(pixels);
     return data;
-}
-
-std::optional<PixelData> decodeImageFile(const std::filesystem::path& path, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (why) *why = "cannot open the file";
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decodeImage(bytes, why);
 }
 
 }  // namespace engine

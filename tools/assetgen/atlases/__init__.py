@@ -7,12 +7,14 @@ engine looks a picture up by its file name in assets/atlases/index.json first an
 from its page, and loads the picture's own file when the index does not list it or lists a
 copy of another size or byte count (a picture redrawn since the pages were made).
 
-Which scene uses a picture is read from the game's sources: every quoted "….png" name (and
-every printf pattern such as "Ph7_Cap_%d.png", matched against the files present) in a file
-of Classes/levels or Classes/screens belongs to the scene class the file is named after
-(View3_Driving.cpp belongs to View3). A picture named by several scenes, or by the settings
-panel every level embeds, goes on the shared pages, which the engine keeps across scenes with
-the title's and the map's.
+Which scenes draw a picture is declared in the asset inventory, inventory/scenes.tsv (kept by
+hand, one row a picture: its file and the scene classes that draw it), and nowhere else: renaming
+a source file or a picture moves nothing between pages. A picture declared by several scenes, or
+by the settings panel every level embeds, goes on the shared pages, which the engine keeps across
+scenes with the title's and the map's. Every picture in assets/ must be declared, except the
+skeletons' pages and the particle pictures, which their own files draw (the skeletons' and
+particles' inventories name them): a picture no scene declares, or a declared picture that is not
+there, is reported with a warning line and stays off the pages.
 
 Packing: pictures of at most 512 pixels a side, tallest first, on shelves of pages up to
 2048 x 2048. Each picture is surrounded by a margin of its own edge pixels repeated
@@ -23,10 +25,6 @@ own file does with clamp-to-edge, and never a neighbour's.
 import hashlib
 import json
 import os
-import re
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 
 PAGE_SIDE = 2048
 SMALL_SIDE = 512
@@ -38,51 +36,57 @@ KEPT_SCENES = ("Zud_Main_Screen", "Level_Screen", "shared")
 # The settings panel is part of every level: its pictures are shared.
 EMBEDDED_EVERYWHERE = ("SettingPanel",)
 
-_NAME = re.compile(r'"([^"\\\n]+\.png)"')
+# The declared table, beside the other inventories.
+SCENES_TABLE = "scenes.tsv"
+# The inventories whose pictures are drawn through their own files, and the column naming them.
+DRAWN_BY_THEIR_FILES = (("skeletons.tsv", "page"), ("particles.tsv", "texture"))
 
 
-def scene_classes(classes_dir):
-    """The scene classes: headers of Classes/levels and Classes/screens that are not layouts."""
-    names = []
-    for sub in ("levels", "screens"):
-        folder = os.path.join(classes_dir, sub)
-        for f in sorted(os.listdir(folder)):
-            stem, ext = os.path.splitext(f)
-            if ext == ".h" and not stem.endswith("_Layout"):
-                names.append(stem)
+def read_table(path):
+    """The rows of a tab-separated inventory as dicts by its header; none when it is absent."""
+    if not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        lines = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+    if not lines:
+        return []
+    header = lines[0]
+    return [dict(zip(header, row + [""] * (len(header) - len(row)))) for row in lines[1:]]
+
+
+def drawn_by_their_files(inventory_dir):
+    """The pictures that skeleton and particle files draw: never a scene's to pack."""
+    names = set()
+    for table, column in DRAWN_BY_THEIR_FILES:
+        names.update(r[column] for r in read_table(os.path.join(inventory_dir, table)) if r.get(column))
     return names
 
 
-def scene_of(stem, classes):
-    """The class a source file belongs to: itself, or the longest class its name extends."""
-    best = None
-    for c in classes:
-        if (stem == c or stem.startswith(c + "_")) and (best is None or len(c) > len(best)):
-            best = c
-    return best
+def declared_scenes(inventory_dir):
+    """{picture: [scenes]} as inventory/scenes.tsv declares them."""
+    declared = {}
+    for row in read_table(os.path.join(inventory_dir, SCENES_TABLE)):
+        scenes = [s.strip() for s in row.get("scenes", "").split(",") if s.strip()]
+        declared[row["file"]] = scenes
+    return declared
 
 
-def pattern_files(pattern, present):
-    rx = re.compile("^" + re.escape(pattern).replace(re.escape("%d"), r"\d+") + "$")
-    return sorted(f for f in present if rx.match(f))
-
-
-def pictures_by_scene(classes_dir, present):
-    """{scene: set of picture files} as the game's sources name them."""
-    classes = scene_classes(classes_dir)
-    found = {}
-    for sub in ("levels", "screens"):
-        folder = os.path.join(classes_dir, sub)
-        for f in sorted(os.listdir(folder)):
-            scene = scene_of(os.path.splitext(f)[0], classes)
-            if scene is None:
-                continue
-            with open(os.path.join(folder, f), encoding="utf-8") as src:
-                text = src.read()
-            for name in _NAME.findall(text):
-                files = pattern_files(name, present) if "%d" in name else [name]
-                found.setdefault(scene, set()).update(x for x in files if x in present)
-    return found
+def pictures_by_scene(declared, present, elsewhere=frozenset()):
+    """({scene: set of pictures}, warnings): the declared pictures that are present, and a line
+    for each present picture no scene declares and each declared one that is not there."""
+    found, warnings = {}, []
+    for f in sorted(present - set(elsewhere)):
+        if not declared.get(f):
+            warnings.append("atlases: warning: %s is declared by no scene in inventory/%s; it stays off "
+                            "the pages" % (f, SCENES_TABLE))
+    for f, scenes in sorted(declared.items()):
+        if f not in present:
+            warnings.append("atlases: warning: %s is declared in inventory/%s but is not in the assets "
+                            "folder" % (f, SCENES_TABLE))
+            continue
+        for scene in scenes:
+            found.setdefault(scene, set()).add(f)
+    return found, warnings
 
 
 def groups(by_scene):
@@ -141,17 +145,22 @@ def file_digest(path):
         return hashlib.sha1(f.read()).hexdigest()
 
 
-def build(assets_dir, classes_dir):
-    """Writes the pages and the index; returns the index as written."""
+def build(assets_dir, inventory_dir, warn=print):
+    """Writes the pages and the index from the declared scenes; returns the index as written.
+    Each warning line (see pictures_by_scene) goes to `warn`."""
     from PIL import Image
     present = {f for f in os.listdir(assets_dir) if f.endswith(".png")}
+    by_scene, warnings = pictures_by_scene(declared_scenes(inventory_dir), present,
+                                           drawn_by_their_files(inventory_dir))
+    for line in warnings:
+        warn(line)
     out_dir = os.path.join(assets_dir, FOLDER)
     os.makedirs(out_dir, exist_ok=True)
     for old in os.listdir(out_dir):
         if old.endswith(".png") or old == INDEX:
             os.remove(os.path.join(out_dir, old))
     index = {"margin": EXTRUDE, "pages": [], "pictures": {}}
-    for group, files in groups(pictures_by_scene(classes_dir, present)).items():
+    for group, files in groups(by_scene).items():
         images = {}
         for f in files:
             img = Image.open(os.path.join(assets_dir, f)).convert("RGBA")
@@ -199,7 +208,7 @@ def write_inventory(index, assets_dir, inventory_dir):
 
 
 def generate(assets_dir, inventory_dir):
-    index = build(assets_dir, os.path.join(ROOT, "Classes"))
+    index = build(assets_dir, inventory_dir)
     write_inventory(index, assets_dir, inventory_dir)
     print("atlases: %d pictures on %d pages" % (len(index["pictures"]), len(index["pages"])))
     return len(index["pages"]), len(index["pictures"]), 0

@@ -1,12 +1,17 @@
-"""The shipped atlas pages match the pictures they were packed from.
+"""The shipped atlas pages match the pictures they were packed from and the scenes the
+inventory declares for them, and the packer takes each scene's pictures from that table alone.
 
-A failure here after a picture was redrawn means the pages are stale: run
-`python3 tools/assetgen/assetgen.py --only atlases` (the full run does it too). The engine
-would still show the redrawn picture from its own file, but draw it with a call of its own.
+A failure here after a picture was redrawn, or a row of inventory/scenes.tsv changed, means the
+pages are stale: run `python3 tools/assetgen/assetgen.py --only atlases` (the full run does it
+too). The engine would still show the picture from its own file, but draw it with a call of
+its own. A picture added without a row in inventory/scenes.tsv fails here too.
 """
+import io
 import json
 import os
+import tempfile
 import unittest
+from contextlib import redirect_stdout
 from pathlib import Path
 
 from PIL import Image
@@ -15,6 +20,7 @@ import atlases
 
 HERE = Path(__file__).resolve().parent
 ASSETS = Path(os.environ.get("TIRIMO_ASSETS", HERE.parents[3] / "assets"))
+INVENTORY = HERE.parents[1] / "inventory"
 
 
 class ShippedAtlases(unittest.TestCase):
@@ -62,21 +68,10 @@ class ShippedAtlases(unittest.TestCase):
 
 
 class Grouping(unittest.TestCase):
-    def test_a_source_file_belongs_to_the_longest_scene_class_its_name_extends(self):
-        classes = ["Phase_6", "Phase_7", "View3", "Level_Screen"]
-        for stem, want in [("Phase_6", "Phase_6"), ("Phase_6_Snacks", "Phase_6"), ("View3_Layout", "View3"),
-                           ("Phase_66", None), ("GameState", None)]:
-            with self.subTest(stem):
-                self.assertEqual(atlases.scene_of(stem, classes), want)
-
     def test_pictures_of_several_scenes_or_of_the_settings_panel_are_shared(self):
         got = atlases.groups({"View3": {"a.png", "both.png"}, "Phase8": {"both.png", "c.png"},
                               "SettingPanel": {"gear.png"}})
         self.assertEqual(got, {"Phase8": ["c.png"], "View3": ["a.png"], "shared": ["both.png", "gear.png"]})
-
-    def test_printf_patterns_match_only_their_numbered_files(self):
-        present = {"Ph7_Cap_1.png", "Ph7_Cap_12.png", "Ph7_Cap_x.png", "Ph7_Cap_1.png.bak"}
-        self.assertEqual(atlases.pattern_files("Ph7_Cap_%d.png", present), ["Ph7_Cap_1.png", "Ph7_Cap_12.png"])
 
     def test_shelves_never_overflow_a_page(self):
         placed, heights = atlases.shelf_pack([("p%d" % i, 700, 600) for i in range(12)], side=2048)
@@ -85,6 +80,108 @@ class Grouping(unittest.TestCase):
             self.assertLessEqual(y + 600, heights[page])
             self.assertLessEqual(heights[page], 2048)
         self.assertEqual(len(heights), 2)  # nine a page (three shelves of three)
+
+
+def picture_size(path):
+    with Image.open(path) as im:
+        return im.size
+
+
+class ShippedDeclarations(unittest.TestCase):
+    """The shipped inventory declares every picture, and the shipped pages follow it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.present = {f for f in os.listdir(ASSETS) if f.endswith(".png")}
+        cls.declared = atlases.declared_scenes(INVENTORY)
+        cls.by_scene, cls.warnings = atlases.pictures_by_scene(cls.declared, cls.present,
+                                                               atlases.drawn_by_their_files(INVENTORY))
+
+    def test_every_shipped_picture_is_declared_by_a_scene_or_drawn_by_its_own_file(self):
+        self.assertEqual(self.warnings, [])
+
+    def test_each_packed_picture_lies_on_the_page_of_the_group_its_declared_scenes_give(self):
+        with open(ASSETS / atlases.FOLDER / atlases.INDEX, encoding="utf-8") as f:
+            index = json.load(f)
+        packed = {name: index["pages"][e["page"]]["scene"] for name, e in index["pictures"].items()}
+        for group, files in atlases.groups(self.by_scene).items():
+            small = [f for f in files if max(picture_size(ASSETS / f)) <= atlases.SMALL_SIDE]
+            with self.subTest(group):
+                if len(small) < 2:
+                    self.assertFalse(any(f in packed for f in small), "a page of one picture")
+                    continue
+                self.assertEqual({f: packed.get(f) for f in small}, {f: group for f in small},
+                                 "stale: rebuild the atlases")
+        self.assertLessEqual(set(packed), set(self.declared))
+
+
+def write_table(folder, name, header, rows):
+    with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+        f.write("\t".join(header) + "\n")
+        for row in rows:
+            f.write("\t".join(row) + "\n")
+
+
+class DeclaredScenes(unittest.TestCase):
+    def test_pictures_go_where_the_table_says_whatever_their_names(self):
+        declared = {"View3_wheel.png": ["Phase8"], "Phase8_sign.png": ["View3"], "both.png": ["View3", "Phase8"]}
+        found, warnings = atlases.pictures_by_scene(declared, set(declared))
+        self.assertEqual(found, {"Phase8": {"View3_wheel.png", "both.png"}, "View3": {"Phase8_sign.png", "both.png"}})
+        self.assertEqual(warnings, [])
+
+    def test_a_picture_no_scene_declares_is_reported_and_stays_off_the_pages(self):
+        declared = {"a.png": ["View3"], "blank.png": []}
+        present = {"a.png", "renamed.png", "blank.png", "Boy_2.png"}
+        found, warnings = atlases.pictures_by_scene(declared, present, elsewhere={"Boy_2.png"})
+        self.assertEqual(found, {"View3": {"a.png"}})
+        self.assertEqual(len(warnings), 2, warnings)
+        for name, line in zip(["blank.png", "renamed.png"], warnings):
+            self.assertTrue(line.startswith("atlases: warning: %s " % name), line)
+            self.assertIn("declared by no scene", line)
+
+    def test_a_declared_picture_that_is_not_there_is_reported(self):
+        found, warnings = atlases.pictures_by_scene({"a.png": ["View3"], "gone.png": ["View3"]}, {"a.png"})
+        self.assertEqual(found, {"View3": {"a.png"}})
+        self.assertEqual(len(warnings), 1)
+        self.assertTrue(warnings[0].startswith("atlases: warning: gone.png "), warnings[0])
+        self.assertIn("not in the assets folder", warnings[0])
+
+    def test_the_table_names_each_pictures_scenes_and_the_other_inventories_their_own_pictures(self):
+        with tempfile.TemporaryDirectory() as inv:
+            write_table(inv, atlases.SCENES_TABLE, ["file", "scenes"],
+                        [["a copy (1).png", "View3"], ["b.png", "Phase9, SettingPanel"], ["c.png", ""]])
+            write_table(inv, "skeletons.tsv", ["json", "atlas", "page"], [["bus.json", "bus.atlas", "bus.png"]])
+            write_table(inv, "particles.tsv", ["file", "shows", "texture"], [["x.plist", "stars", "star.png"]])
+            self.assertEqual(atlases.declared_scenes(inv),
+                             {"a copy (1).png": ["View3"], "b.png": ["Phase9", "SettingPanel"], "c.png": []})
+            self.assertEqual(atlases.drawn_by_their_files(inv), {"bus.png", "star.png"})
+        with tempfile.TemporaryDirectory() as empty:
+            self.assertEqual(atlases.declared_scenes(empty), {})
+
+    def test_the_pages_are_packed_from_the_table_and_the_stray_picture_is_named(self):
+        with tempfile.TemporaryDirectory() as assets, tempfile.TemporaryDirectory() as inv:
+            colours = {"a.png": (255, 0, 0, 255), "b.png": (0, 255, 0, 255), "c.png": (0, 0, 255, 255),
+                       "d.png": (9, 9, 9, 255), "gear.png": (1, 2, 3, 255), "stray.png": (7, 7, 7, 255)}
+            for name, colour in colours.items():
+                Image.new("RGBA", (6, 4), colour).save(os.path.join(assets, name))
+            Image.new("RGBA", (600, 4), (5, 5, 5, 255)).save(os.path.join(assets, "wide.png"))
+            write_table(inv, atlases.SCENES_TABLE, ["file", "scenes"],
+                        [["a.png", "View3"], ["b.png", "View3"], ["wide.png", "View3"], ["c.png", "Phase8"],
+                         ["d.png", "Phase8, View3"], ["gear.png", "SettingPanel"]])
+            printed = io.StringIO()
+            with redirect_stdout(printed):
+                index = atlases.build(assets, inv)
+            lines = printed.getvalue().splitlines()
+            self.assertEqual(len(lines), 1, lines)
+            self.assertTrue(lines[0].startswith("atlases: warning: stray.png "), lines[0])
+            pages = [p["file"] for p in index["pages"]]
+            self.assertEqual(pages, ["atlases/View3_1.png", "atlases/shared_1.png"],
+                             "Phase8 is left one picture: no page")
+            on = {name: index["pages"][e["page"]]["scene"] for name, e in index["pictures"].items()}
+            self.assertEqual(on, {"a.png": "View3", "b.png": "View3", "d.png": "shared", "gear.png": "shared"})
+            e = index["pictures"]["gear.png"]
+            with Image.open(os.path.join(assets, "atlases", "shared_1.png")) as page:
+                self.assertEqual(page.convert("RGBA").getpixel((e["x"], e["y"])), colours["gear.png"])
 
 
 if __name__ == "__main__":
