@@ -2,6 +2,7 @@
 // the game's fingers, back keys and the log lines about them out.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,17 @@ TEST_P(PointerInputCases, RawEventsBecomeTheGamesFingersBackKeyAndLog) {
     EXPECT_EQ(app.layer->backs, c.backs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PointerInputCases, ::testing::ValuesIn(kCases));
+// The case's sentence as its test name: words joined by underscores, everything else dropped.
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        else if (*c == ' ' && !name.empty() && name.back() != '_') name += '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PointerInputCases, ::testing::ValuesIn(kCases), caseName);
 
 TEST_F(PointerInputTest, ALetterboxedSurfaceMapsOntoTheDesignAreaAndAnEmptyOneLeavesPointsAsTheyAre) {
     PointerInput input(*rt, overlay, {"window", "a click"});
