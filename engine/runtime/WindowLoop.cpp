@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <string>
 
 #include "engine/graphics/gl/GlContext.h"
 #include "engine/platform/Log.h"
@@ -123,6 +124,17 @@ private:
     bool background_ = false;
 };
 
+// Without a display SDL falls back to its off-screen driver, whose windows nobody sees: the
+// game would play on unseen until killed. Asked for by name (SDL_VIDEODRIVER), it is the user's.
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
+
 }  // namespace
 
 void requestQuit() { g_quit = true; }
@@ -136,6 +148,11 @@ int runWindowed(RuntimeOptions options, Application& app) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("cannot open a window: %s", SDL_GetError());
         return 1;
+    }
+    if (!hasDisplay()) {
+        log("cannot open a window: there is no display (set DISPLAY or WAYLAND_DISPLAY, or run with --headless)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return kNoDisplayStatus;
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     GlContext::setWindowAttributes();

@@ -13,7 +13,11 @@ namespace engine {
 
 class Application;
 
-// Returns the program's exit status.
+// The status runWindowed returns when there is no display to open a window on.
+constexpr int kNoDisplayStatus = 2;
+
+// Returns the program's exit status: 0 after a clean close, kNoDisplayStatus without a display,
+// 1 when SDL or the game cannot start.
 int runWindowed(RuntimeOptions options, Application& app);
 
 // Asks the window program to close at the end of the current frame (the host's exit request).
