@@ -56,7 +56,7 @@ fs::path DesktopHost::userPicturesDir() {
 
 void DesktopHost::saveImageAndShare(const std::string& fileName) {
     if (!engine::FileUtils::isSafeRelativeName(fileName) || fileName.find('/') != std::string::npos) {
-        engine::log("host: refusing to share \"%s\"", fileName.c_str());
+        engine::warn("host: refusing to share \"%s\"", fileName.c_str());
         return;
     }
     fs::path source = engine::FileUtils::instance().dataPath(fileName);
@@ -71,7 +71,7 @@ void DesktopHost::saveImageAndShare(const std::string& fileName) {
     for (int n = 2; fs::exists(target, ec); ++n) target = folder / ("Tirimo-" + std::string(stamp) + "-" + std::to_string(n) + ".jpg");
     fs::copy_file(source, target, fs::copy_options::none, ec);
     if (ec) {
-        engine::log("host: could not share \"%s\": %s", source.string().c_str(), ec.message().c_str());
+        engine::warn("host: could not share \"%s\": %s", source.string().c_str(), ec.message().c_str());
         return;
     }
     lastShared_ = target;

@@ -111,11 +111,11 @@ AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_
 
 const SkeletonAnimation* AnimationState::find(const std::string& name, int track) const {
     if (track < 0 || track >= kMaxTracks) {
-        log("skeleton \"%s\": track %d is out of range (0 to %d)", data_->fileName().c_str(), track, kMaxTracks - 1);
+        warn("skeleton \"%s\": track %d is out of range (0 to %d)", data_->fileName().c_str(), track, kMaxTracks - 1);
         return nullptr;
     }
     const SkeletonAnimation* anim = data_->findAnimation(name);
-    if (!anim) log("skeleton \"%s\": no animation \"%s\"", data_->fileName().c_str(), name.c_str());
+    if (!anim) warn("skeleton \"%s\": no animation \"%s\"", data_->fileName().c_str(), name.c_str());
     return anim;
 }
 
@@ -149,7 +149,7 @@ bool AnimationState::addAnimation(int index, const std::string& name, bool loop,
         return true;
     }
     if (t.queue.size() >= kMaxQueued) {
-        log("skeleton \"%s\": track %d already has %zu animations queued; \"%s\" is dropped", data_->fileName().c_str(),
+        warn("skeleton \"%s\": track %d already has %zu animations queued; \"%s\" is dropped", data_->fileName().c_str(),
             index, kMaxQueued, name.c_str());
         return false;
     }
@@ -209,7 +209,7 @@ void AnimationState::apply(Skeleton& skeleton) const {
 
 void AnimationState::setTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0) {
-        log("skeleton \"%s\": time scale %g is not usable; using 0", data_->fileName().c_str(), double(scale));
+        warn("skeleton \"%s\": time scale %g is not usable; using 0", data_->fileName().c_str(), double(scale));
         scale = 0;
     }
     timeScale_ = scale;

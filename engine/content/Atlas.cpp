@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 void logMissingPage(const std::string& atlasFile, const std::string& page) {
-    log("atlas \"%s\": page picture \"%s\" is missing; its regions are not drawn", atlasFile.c_str(), page.c_str());
+    warn("atlas \"%s\": page picture \"%s\" is missing; its regions are not drawn", atlasFile.c_str(), page.c_str());
 }
 
 std::string_view trim(std::string_view s) {
@@ -234,7 +234,7 @@ private:
 
 std::optional<Atlas> Atlas::parse(std::string_view text, const std::string& fileName, const PageLoader& loader) {
     if (text.size() > kMaxBytes) {
-        log("atlas \"%s\" rejected: larger than %zu bytes", fileName.c_str(), kMaxBytes);
+        warn("atlas \"%s\" rejected: larger than %zu bytes", fileName.c_str(), kMaxBytes);
         return std::nullopt;
     }
     Atlas atlas;
@@ -244,7 +244,7 @@ std::optional<Atlas> Atlas::parse(std::string_view text, const std::string& file
         parser.run(atlas.pages_, atlas.regions_);
         for (size_t i = 0; i < atlas.regions_.size(); ++i) atlas.byName_.emplace(atlas.regions_[i].name, i);
     } catch (const ParseError& e) {
-        log("atlas \"%s\" rejected: %s", fileName.c_str(), e.what.c_str());
+        warn("atlas \"%s\" rejected: %s", fileName.c_str(), e.what.c_str());
         return std::nullopt;
     }
     return atlas;

@@ -110,7 +110,7 @@ bool knownBlendFactor(double v) {
 
 std::optional<ParticleConfig> ParticleConfig::parse(std::string_view text, const std::string& fileName) {
     if (text.size() > kMaxBytes) {
-        log("particle file \"%s\" rejected: larger than %zu bytes", fileName.c_str(), kMaxBytes);
+        warn("particle file \"%s\" rejected: larger than %zu bytes", fileName.c_str(), kMaxBytes);
         return std::nullopt;
     }
     std::map<std::string, PlistValue> values;
@@ -132,7 +132,7 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view text, const
         };
         auto clampLog = [&](float& v, float lo, const char* what) {
             if (v < lo) {
-                log("particle file \"%s\": %s %g is negative; using %g", fileName.c_str(), what, double(v), double(lo));
+                warn("particle file \"%s\": %s %g is negative; using %g", fileName.c_str(), what, double(v), double(lo));
                 v = lo;
             }
         };
@@ -146,7 +146,7 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view text, const
         c.maxParticles = int(maxP);
         c.duration = num("duration", -1);
         if (c.duration < 0 && c.duration != -1) {
-            log("particle file \"%s\": duration %g read as for ever", fileName.c_str(), double(c.duration));
+            warn("particle file \"%s\": duration %g read as for ever", fileName.c_str(), double(c.duration));
             c.duration = -1;
         }
         c.life = num("particleLifespan", 0);
@@ -194,7 +194,7 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view text, const
         if (knownBlendFactor(src) && knownBlendFactor(dst)) {
             c.blend = {BlendFactor(uint32_t(src)), BlendFactor(uint32_t(dst))};
         } else {
-            log("particle file \"%s\": blend function %g/%g is not a GL blend factor pair; drawing additively", fileName.c_str(),
+            warn("particle file \"%s\": blend function %g/%g is not a GL blend factor pair; drawing additively", fileName.c_str(),
                 src, dst);
         }
 
@@ -205,20 +205,20 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view text, const
         if (!embedded.empty()) {
             auto bytes = decodeBase64(embedded);
             if (!bytes) {
-                log("particle file \"%s\": textureImageData is not base64; using textureFileName", fileName.c_str());
+                warn("particle file \"%s\": textureImageData is not base64; using textureFileName", fileName.c_str());
             } else if (bytes->size() >= 2 && (((*bytes)[0] == 0x1f && (*bytes)[1] == 0x8b) || (*bytes)[0] == 0x78)) {
                 // The engine carries no inflater; the designer's file name is the fallback.
-                log("particle file \"%s\": textureImageData is compressed; using textureFileName", fileName.c_str());
+                warn("particle file \"%s\": textureImageData is compressed; using textureFileName", fileName.c_str());
             } else {
                 c.textureImageData = std::move(*bytes);
             }
         }
     } catch (const Reject& e) {
-        log("particle file \"%s\" rejected: %s", fileName.c_str(), e.what.c_str());
+        warn("particle file \"%s\" rejected: %s", fileName.c_str(), e.what.c_str());
         return std::nullopt;
     }
     if (c.maxParticles > 0 && c.life <= 0 && c.lifeVar <= 0)
-        log("particle file \"%s\": particles have no lifespan; nothing will show", fileName.c_str());
+        warn("particle file \"%s\": particles have no lifespan; nothing will show", fileName.c_str());
     return c;
 }
 

@@ -47,7 +47,7 @@ std::shared_ptr<Texture2D> loadParticleTexture(const ParticleConfig& config, con
     const std::string& name = config.textureFileName;
     if (!name.empty()) {
         if (!FileUtils::isSafeRelativeName(name)) {
-            log("particle file \"%s\": picture \"%s\" is outside the assets folder", plistFile.c_str(), name.c_str());
+            warn("particle file \"%s\": picture \"%s\" is outside the assets folder", plistFile.c_str(), name.c_str());
         } else if (FileUtils::instance().resolveAssetBeside(plistFile, name)) {
             std::filesystem::path folder = std::filesystem::path(plistFile).parent_path();
             if (auto t = TextureCache::instance().addImage(folder.empty() ? name : (folder / name).generic_string())) return t;
@@ -60,10 +60,10 @@ std::shared_ptr<Texture2D> loadParticleTexture(const ParticleConfig& config, con
             TextureCache::instance().addTexture(key, t);
             return t;
         }
-        log("particle file \"%s\": the embedded picture cannot be decoded", plistFile.c_str());
+        warn("particle file \"%s\": the embedded picture cannot be decoded", plistFile.c_str());
         return nullptr;
     }
-    log("particle file \"%s\": picture \"%s\" is missing", plistFile.c_str(), name.c_str());
+    warn("particle file \"%s\": picture \"%s\" is missing", plistFile.c_str(), name.c_str());
     return nullptr;
 }
 

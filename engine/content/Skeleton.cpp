@@ -80,7 +80,7 @@ void Skeleton::setSlotsToSetupPose() {
 bool Skeleton::setSkin(std::string_view name) {
     const Skin* skin = data_->findSkin(name);
     if (!skin) {
-        log("skeleton \"%s\": no skin \"%.*s\"", data_->fileName().c_str(), int(name.size()), name.data());
+        warn("skeleton \"%s\": no skin \"%.*s\"", data_->fileName().c_str(), int(name.size()), name.data());
         return false;
     }
     skin_ = skin;
@@ -111,12 +111,12 @@ void Skeleton::setSlotAttachment(int slot, const std::string& name) {
 bool Skeleton::setAttachment(std::string_view slotName, std::string_view attachment) {
     int slot = data_->findSlot(slotName);
     if (slot < 0) {
-        log("skeleton \"%s\": no slot \"%.*s\"", data_->fileName().c_str(), int(slotName.size()), slotName.data());
+        warn("skeleton \"%s\": no slot \"%.*s\"", data_->fileName().c_str(), int(slotName.size()), slotName.data());
         return false;
     }
     setSlotAttachment(slot, std::string(attachment));
     if (!attachment.empty() && !slots_[size_t(slot)].attachment) {
-        log("skeleton \"%s\": slot \"%.*s\" has no attachment \"%.*s\"", data_->fileName().c_str(), int(slotName.size()),
+        warn("skeleton \"%s\": slot \"%.*s\" has no attachment \"%.*s\"", data_->fileName().c_str(), int(slotName.size()),
             slotName.data(), int(attachment.size()), attachment.data());
         return false;
     }

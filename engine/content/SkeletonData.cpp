@@ -195,7 +195,7 @@ public:
         readSkins(root);
         readAnimations(root);
         if (missingRegions_ > 0)
-            log("skeleton \"%s\": %zu attachments name atlas regions that do not exist (first \"%s\"); they are not drawn",
+            warn("skeleton \"%s\": %zu attachments name atlas regions that do not exist (first \"%s\"); they are not drawn",
                 d_.fileName_.c_str(), missingRegions_, firstMissing_.c_str());
     }
 
@@ -533,7 +533,7 @@ namespace {
 
 float usableScale(float scale, const std::string& fileName) {
     if (std::isfinite(scale) && scale > 0) return scale;
-    log("skeleton \"%s\": load scale %g is not a positive number; using 1", fileName.c_str(), double(scale));
+    warn("skeleton \"%s\": load scale %g is not a positive number; using 1", fileName.c_str(), double(scale));
     return 1;
 }
 
@@ -565,16 +565,16 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(std::string_view jsonText, con
                                                   std::shared_ptr<const Atlas> atlas, float scale) {
     scale = usableScale(scale, fileName);
     if (jsonText.size() > kMaxBytes) {
-        log("skeleton \"%s\" rejected: larger than %zu bytes", fileName.c_str(), kMaxBytes);
+        warn("skeleton \"%s\" rejected: larger than %zu bytes", fileName.c_str(), kMaxBytes);
         return nullptr;
     }
     if (nestingDepth(jsonText) > kMaxDepth) {
-        log("skeleton \"%s\" rejected: nested deeper than %d levels", fileName.c_str(), kMaxDepth);
+        warn("skeleton \"%s\" rejected: nested deeper than %d levels", fileName.c_str(), kMaxDepth);
         return nullptr;
     }
     json root = json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
     if (root.is_discarded()) {
-        log("skeleton \"%s\" rejected: not valid JSON", fileName.c_str());
+        warn("skeleton \"%s\" rejected: not valid JSON", fileName.c_str());
         return nullptr;
     }
     auto data = std::make_shared<SkeletonData>();
@@ -584,10 +584,10 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(std::string_view jsonText, con
         SkeletonJsonReader reader(*data);
         reader.read(root);
     } catch (const Reject& e) {
-        log("skeleton \"%s\" rejected: %s", fileName.c_str(), e.what.c_str());
+        warn("skeleton \"%s\" rejected: %s", fileName.c_str(), e.what.c_str());
         return nullptr;
     } catch (const json::exception& e) {
-        log("skeleton \"%s\" rejected: %s", fileName.c_str(), e.what());
+        warn("skeleton \"%s\" rejected: %s", fileName.c_str(), e.what());
         return nullptr;
     }
     data->applyScale(scale);

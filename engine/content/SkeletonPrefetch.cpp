@@ -25,7 +25,7 @@ struct Prefetch {
     bool finished = false;
     std::shared_ptr<SkeletonData> data;  // null when the worker could not use the files
     std::shared_ptr<Atlas> atlas;        // the data's atlas, its pages not yet looked up
-    std::vector<std::string> logLines;
+    std::vector<LogLine> logLines;
     bool pagesFound = false;  // main thread only, like the table below
     unsigned askedIn = 0;     // the scene change count when it was asked for
 };

@@ -21,7 +21,7 @@ const char* Transition::name() const {
 }
 
 Director::Director() {
-    if (current_) log("a second director replaces the first");
+    if (current_) warn("a second director replaces the first");
     current_ = this;
     scheduler_.addSystem([this](double dt) { actions_.update(dt); });
 }
@@ -37,7 +37,7 @@ Director::~Director() {
 
 void Director::setDesignResolutionSize(float width, float height) {
     if (width <= 0 || height <= 0) {
-        log("design resolution %gx%g refused", width, height);
+        warn("design resolution %gx%g refused", width, height);
         return;
     }
     design_ = {width, height};
@@ -77,11 +77,11 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
 
 bool Director::replaceScene(std::unique_ptr<Scene> scene, Transition transition) {
     if (!scene) {
-        log("replaceScene: no scene given; ignored");
+        warn("replaceScene: no scene given; ignored");
         return false;
     }
     if (outgoing_ || pending_) {
-        log("replaceScene to %s ignored: a scene change is already under way",
+        warn("replaceScene to %s ignored: a scene change is already under way",
             scene->getClassName().empty() ? "a scene" : scene->getClassName().c_str());
         destroyLater(std::move(scene));
         return false;

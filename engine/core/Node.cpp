@@ -29,11 +29,11 @@ Node::~Node() {
 
 void Node::insertChild(std::unique_ptr<Node> child, int z, int tag) {
     if (!child) {
-        log("addChild: null child ignored");
+        warn("addChild: null child ignored");
         return;
     }
     if (child->parent_) {
-        log("addChild: child already has a parent; ignored");
+        warn("addChild: child already has a parent; ignored");
         return;
     }
     child->parent_ = this;
@@ -146,7 +146,7 @@ bool Node::containsWorldPoint(Vec2 windowPoint) const { return getWorldBoundingB
 Action* Node::runAction(std::unique_ptr<Action> action) {
     Director* d = Director::getInstance();
     if (!d) {
-        log("runAction: no director; action dropped");
+        warn("runAction: no director; action dropped");
         return nullptr;
     }
     return d->getActionManager().addAction(std::move(action), this);

@@ -39,7 +39,7 @@ bool FileUtils::isSafeRelativeName(const std::string& name) {
 
 std::optional<std::filesystem::path> FileUtils::resolveAsset(const std::string& name) const {
     if (!isSafeRelativeName(name)) {
-        log("refusing asset name outside the assets folder: \"%s\"", name.c_str());
+        warn("refusing asset name outside the assets folder: \"%s\"", name.c_str());
         return std::nullopt;
     }
     std::filesystem::path full = assetsRoot_ / name;
@@ -58,20 +58,20 @@ std::optional<std::filesystem::path> FileUtils::resolveAssetBeside(const std::st
 std::optional<std::string> FileUtils::readAsset(const std::string& name, size_t maxBytes) const {
     auto path = resolveAsset(name);
     if (!path) {
-        if (isSafeRelativeName(name)) log("missing asset \"%s\"", name.c_str());
+        if (isSafeRelativeName(name)) warn("missing asset \"%s\"", name.c_str());
         return std::nullopt;
     }
     std::error_code ec;
     auto size = std::filesystem::file_size(*path, ec);
     if (ec || size > maxBytes) {
-        log("asset \"%s\" is unreadable or too large", name.c_str());
+        warn("asset \"%s\" is unreadable or too large", name.c_str());
         return std::nullopt;
     }
     std::ifstream in(*path, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     if (!in && !in.eof()) {
-        log("asset \"%s\" could not be read", name.c_str());
+        warn("asset \"%s\" could not be read", name.c_str());
         return std::nullopt;
     }
     return ss.str();

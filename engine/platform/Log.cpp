@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 Trace* g_trace = nullptr;
 bool g_stderr = true;
+bool g_verbose = false;
 thread_local ThreadLogCapture* t_capture = nullptr;
 }  // namespace
 
@@ -18,19 +19,23 @@ ThreadLogCapture::~ThreadLogCapture() { t_capture = outer_; }
 
 void setLogTrace(Trace* trace) { g_trace = trace; }
 void setLogToStderr(bool on) { g_stderr = on; }
+void setLogVerbose(bool on) { g_verbose = on; }
 
-void logLine(const std::string& text) {
+void logLine(const LogLine& line) {
     if (t_capture) {
-        t_capture->lines_.push_back(text);
+        t_capture->lines_.push_back(line);
         return;
     }
-    if (g_stderr) std::fprintf(stderr, "%s\n", text.c_str());
-    if (g_trace) g_trace->emit({{"ev", "log"}, {"text", text}});
+    if (g_stderr && (line.warning || g_verbose)) std::fprintf(stderr, "%s\n", line.text.c_str());
+    if (g_trace) g_trace->emit({{"ev", "log"}, {"text", line.text}});
 }
 
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+void logLine(const std::string& text) { logLine(LogLine{text, false}); }
+void warnLine(const std::string& text) { logLine(LogLine{text, true}); }
+
+namespace {
+
+std::string formatted(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -41,8 +46,25 @@ void log(const char* format, ...) {
         std::vsnprintf(buf.data(), buf.size(), format, args);
         text.assign(buf.data(), static_cast<size_t>(n));
     }
+    return text;
+}
+
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = formatted(format, args);
     va_end(args);
-    logLine(text);
+    logLine(LogLine{std::move(text), false});
+}
+
+void warn(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = formatted(format, args);
+    va_end(args);
+    logLine(LogLine{std::move(text), true});
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 std::unique_ptr<GlFrameRenderer> GlFrameRenderer::createHeadless(int width, int height) {
     auto context = GlContext::createHeadless(width, height);
     if (!context) {
-        log("headless run without a renderer: no GL context could be had");
+        warn("headless run without a renderer: no GL context could be had");
         return nullptr;
     }
     uint32_t framebuffer = context->frameFramebuffer();

@@ -34,7 +34,7 @@ Runtime::Runtime(const RuntimeOptions& options)
         if (*out)
             trace_.setStream(out);
         else
-            log("cannot write the trace to \"%s\"", options_.tracePath.string().c_str());
+            warn("cannot write the trace to \"%s\"", options_.tracePath.string().c_str());
     }
     setLogTrace(&trace_);
     setLogToStderr(options_.logToStderr);
@@ -140,7 +140,7 @@ void Runtime::enterForeground() {
 bool Runtime::hostCall(const std::string& name, const std::string& arg) {
     if (!app_) return false;
     director_->post([this, name, arg] {
-        if (!app_->hostCallback(name, arg)) log("unknown host callback \"%s\"", name.c_str());
+        if (!app_->hostCallback(name, arg)) warn("unknown host callback \"%s\"", name.c_str());
     });
     return true;
 }
@@ -152,13 +152,13 @@ void Runtime::dump() {
 
 bool Runtime::screenshot(const std::filesystem::path& file) {
     if (!renderer_) {
-        log("screenshot \"%s\": no renderer in this run", file.string().c_str());
+        warn("screenshot \"%s\": no renderer in this run", file.string().c_str());
         return false;
     }
     renderer_->renderFrame(*director_);
     auto frame = renderer_->readFrame();
     if (!frame) {
-        log("screenshot \"%s\": the frame could not be read", file.string().c_str());
+        warn("screenshot \"%s\": the frame could not be read", file.string().c_str());
         return false;
     }
     return savePixels(*frame, file, ImageFormat::PngFast);

@@ -146,11 +146,11 @@ int runWindowed(RuntimeOptions options, Application& app) {
     // The loop handles SIGINT and SIGTERM itself (QuitSignals below).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("cannot open a window: %s", SDL_GetError());
+        warn("cannot open a window: %s", SDL_GetError());
         return 1;
     }
     if (!hasDisplay()) {
-        log("cannot open a window: there is no display (set DISPLAY or WAYLAND_DISPLAY, or run with --headless)");
+        warn("cannot open a window: there is no display (set DISPLAY or WAYLAND_DISPLAY, or run with --headless)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return kNoDisplayStatus;
     }
@@ -160,7 +160,7 @@ int runWindowed(RuntimeOptions options, Application& app) {
                                           int(options.frame.width), int(options.frame.height),
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        log("cannot open a window: %s", SDL_GetError());
+        warn("cannot open a window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
@@ -173,7 +173,7 @@ int runWindowed(RuntimeOptions options, Application& app) {
         if (renderer) {
             renderer->setOverlay(&overlay);
         } else {
-            log("the window has no renderer: nothing will be drawn");
+            warn("the window has no renderer: nothing will be drawn");
         }
         rt.setRenderer(std::move(renderer));
         if (!rt.launch(app)) status = 1;

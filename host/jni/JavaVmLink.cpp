@@ -33,7 +33,7 @@ using AttachOut = FirstParameter<decltype(&JavaVM::AttachCurrentThread)>::type;
 
 void setJavaVm(JavaVM* vm) {
     JavaVM* before = g_vm.exchange(vm);
-    if (before && vm && before != vm) engine::log("jni: a second Java VM replaces the first");
+    if (before && vm && before != vm) engine::warn("jni: a second Java VM replaces the first");
 }
 
 JavaVM* javaVm() { return g_vm.load(); }
@@ -41,7 +41,7 @@ JavaVM* javaVm() { return g_vm.load(); }
 JNIEnv* currentEnv() {
     JavaVM* vm = g_vm.load();
     if (!vm) {
-        if (!t_attachment.refusedLogged) engine::log("jni: no Java VM; host calls go nowhere");
+        if (!t_attachment.refusedLogged) engine::warn("jni: no Java VM; host calls go nowhere");
         t_attachment.refusedLogged = true;
         return nullptr;
     }
@@ -55,7 +55,7 @@ JNIEnv* currentEnv() {
             return attached;
         }
     }
-    if (!t_attachment.refusedLogged) engine::log("jni: this thread could not be attached to the Java VM (%d)", int(got));
+    if (!t_attachment.refusedLogged) engine::warn("jni: this thread could not be attached to the Java VM (%d)", int(got));
     t_attachment.refusedLogged = true;
     return nullptr;
 }

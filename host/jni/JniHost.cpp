@@ -116,7 +116,7 @@ jclass JniHost::classFor(JNIEnv* env, Role role) {
     jclass local = found ? nullptr : env->FindClass(name.c_str());
     if (!found && !local) {
         std::string why = takeException(env).value_or("not found");
-        engine::log("jni: host class %s cannot be found (%s); its calls are skipped", name.c_str(), why.c_str());
+        engine::warn("jni: host class %s cannot be found (%s); its calls are skipped", name.c_str(), why.c_str());
         return nullptr;
     }
     slot.ref = static_cast<jclass>(env->NewGlobalRef(found ? found : local));
@@ -133,7 +133,7 @@ jmethodID JniHost::methodFor(JNIEnv* env, MethodId which, jclass cls) {
     slot.id = env->GetStaticMethodID(cls, m.name, signature.c_str());
     if (!slot.id) {
         std::string why = takeException(env).value_or("not found");
-        engine::log("jni: host class %s has no static method %s%s (%s); the call is skipped",
+        engine::warn("jni: host class %s has no static method %s%s (%s); the call is skipped",
                     classNameOf(m.role).c_str(), m.name, signature.c_str(), why.c_str());
     }
     return slot.id;
@@ -157,7 +157,7 @@ void JniHost::call(MethodId which, const std::string* text) {
         arg = env->NewStringUTF(text->c_str());
         if (!arg) {
             takeException(env);
-            engine::log("jni: \"%s\" could not be made a Java string; %s is skipped", text->c_str(), m.name);
+            engine::warn("jni: \"%s\" could not be made a Java string; %s is skipped", text->c_str(), m.name);
             return;
         }
     }
@@ -184,6 +184,6 @@ void JniHost::reportThrow(JNIEnv* env, MethodId which) {
     }
     const Method& m = kMethods[which];
     if (first)
-        engine::log("jni: %s.%s threw %s; the game goes on (later throws of it are cleared quietly)",
+        engine::warn("jni: %s.%s threw %s; the game goes on (later throws of it are cleared quietly)",
                     classNameOf(m.role).c_str(), m.name, what.c_str());
 }

@@ -13,9 +13,9 @@ namespace {
 // written at once (nothing else is writing then).
 void logFromJava(const std::string& text) {
     if (auto* director = engine::Director::getInstance())
-        director->post([text] { engine::logLine(text); });
+        director->post([text] { engine::warnLine(text); });
     else
-        engine::logLine(text);
+        engine::warnLine(text);
 }
 
 void deliver(const char* name, const std::string& arg = "") {
@@ -44,7 +44,7 @@ bool registerNativeEntries(JNIEnv* env, const std::string& utilityClass) {
     jclass cls = env->FindClass(utilityClass.c_str());
     if (!cls) {
         std::string why = takeException(env).value_or("not found");
-        engine::log("jni: the utility class %s cannot be found (%s); the host cannot call back", utilityClass.c_str(), why.c_str());
+        engine::warn("jni: the utility class %s cannot be found (%s); the host cannot call back", utilityClass.c_str(), why.c_str());
         return false;
     }
     const JNINativeMethod methods[] = {
@@ -57,7 +57,7 @@ bool registerNativeEntries(JNIEnv* env, const std::string& utilityClass) {
     env->DeleteLocalRef(cls);
     if (status != JNI_OK) {
         std::string why = takeException(env).value_or("status " + std::to_string(status));
-        engine::log("jni: the native methods of %s could not be registered (%s)", utilityClass.c_str(), why.c_str());
+        engine::warn("jni: the native methods of %s could not be registered (%s)", utilityClass.c_str(), why.c_str());
         return false;
     }
     return true;

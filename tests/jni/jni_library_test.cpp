@@ -70,7 +70,7 @@ TEST(JniLibraryTest, TheGameThisProgramDrivesComesFromTheLibraryTheVmOpened) {
         {"the JNI host", addressOf(&JniHost::deliverToGame)},
         {"the game's bridge", addressOf(&demoClass::setHost)},
         {"the host's VM link", addressOf(&tirimo::jni::setJavaVm)},
-        {"the engine's log", addressOf(&engine::logLine)},
+        {"the engine's log", addressOf(&engine::warnLine)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,7 +16,7 @@ constexpr double kEps = ActionInterval::kEpsilon;
 // misbehaves) becomes a delay of the same length so the timeline keeps its shape.
 std::unique_ptr<FiniteTimeAction> finiteOrDelay(std::unique_ptr<Action> a, double duration, const char* who) {
     if (auto f = narrowAction<FiniteTimeAction>(std::move(a))) return f;
-    log("%s: a child's copy is not a finite action; a delay of %g s takes its place", who, duration);
+    warn("%s: a child's copy is not a finite action; a delay of %g s takes its place", who, duration);
     return DelayTime::create(duration);
 }
 
@@ -99,7 +99,7 @@ Sequence::Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions) {
     slots_.reserve(actions.size());
     for (auto& a : actions) {
         if (!a) {
-            log("Sequence: a null action was left out");
+            warn("Sequence: a null action was left out");
             continue;
         }
         ActionSlot s(std::move(a));
@@ -159,7 +159,7 @@ Spawn::Spawn(std::vector<std::unique_ptr<FiniteTimeAction>> actions) {
     slots_.reserve(actions.size());
     for (auto& a : actions) {
         if (!a) {
-            log("Spawn: a null action was left out");
+            warn("Spawn: a null action was left out");
             continue;
         }
         ActionSlot s(std::move(a));
@@ -207,7 +207,7 @@ std::unique_ptr<Action> Spawn::reverse() const { return create(copies(slots_, tr
 
 Repeat::Repeat(std::unique_ptr<FiniteTimeAction> action, unsigned times) : times_(times) {
     if (!action) {
-        log("Repeat: no action given; it does nothing");
+        warn("Repeat: no action given; it does nothing");
         action = DelayTime::create(0);
         times_ = 0;
     }
@@ -267,7 +267,7 @@ std::unique_ptr<Action> Repeat::reverse() const {
 
 RepeatForever::RepeatForever(std::unique_ptr<FiniteTimeAction> action) {
     if (!action) {
-        log("RepeatForever: no action given; it does nothing");
+        warn("RepeatForever: no action given; it does nothing");
         action = DelayTime::create(1);
     }
     inner_ = ActionSlot(std::move(action));
@@ -324,7 +324,7 @@ std::unique_ptr<Action> RepeatForever::reverse() const {
 // ---- Speed ----
 
 Speed::Speed(std::unique_ptr<Action> action, float rate) : inner_(std::move(action)) {
-    if (!inner_) log("Speed: no action given; it does nothing");
+    if (!inner_) warn("Speed: no action given; it does nothing");
     setSpeed(rate);
 }
 

@@ -8,7 +8,7 @@ namespace engine {
 
 ActionEase::ActionEase(std::unique_ptr<ActionInterval> inner) : inner_(std::move(inner)) {
     if (!inner_) {
-        log("ease: no action given; it eases nothing");
+        warn("ease: no action given; it eases nothing");
         inner_ = DelayTime::create(0);
     }
     setDuration(inner_->getDuration());
@@ -30,13 +30,13 @@ void ActionEase::update(float t) { inner_->update(ease(t)); }
 
 std::unique_ptr<ActionInterval> ActionEase::cloneInner() const {
     if (auto a = narrowAction<ActionInterval>(inner_->clone())) return a;
-    log("ease: the eased action's copy is not an interval action; a delay takes its place");
+    warn("ease: the eased action's copy is not an interval action; a delay takes its place");
     return DelayTime::create(duration_);
 }
 
 std::unique_ptr<ActionInterval> ActionEase::reverseInner() const {
     if (auto a = narrowAction<ActionInterval>(inner_->reverse())) return a;
-    log("ease: the eased action's reverse is not an interval action; a delay takes its place");
+    warn("ease: the eased action's reverse is not an interval action; a delay takes its place");
     return DelayTime::create(duration_);
 }
 

@@ -9,7 +9,7 @@ namespace engine {
 
 Follow::Follow(Node* followed, Rect world)
     : followed_(followed), world_(world), bounded_(!(world == Rect{})) {
-    if (!followed) log("Follow: no node to follow; the follow ends at once");
+    if (!followed) warn("Follow: no node to follow; the follow ends at once");
 }
 
 void Follow::step(double) {

@@ -21,7 +21,7 @@ void GlContext::setWindowAttributes() {
 
 std::unique_ptr<GlContext> GlContext::createForWindow(SDL_Window* window) {
     if (!window) {
-        log("GL context: no window to draw on");
+        warn("GL context: no window to draw on");
         return nullptr;
     }
     setWindowAttributes();
@@ -29,17 +29,17 @@ std::unique_ptr<GlContext> GlContext::createForWindow(SDL_Window* window) {
     ctx->window_ = window;
     ctx->context_ = SDL_GL_CreateContext(window);
     if (!ctx->context_) {
-        log("GL context: cannot create an OpenGL ES 2 context on the window: %s", SDL_GetError());
+        warn("GL context: cannot create an OpenGL ES 2 context on the window: %s", SDL_GetError());
         return nullptr;
     }
     if (SDL_GL_SetSwapInterval(1) != 0)
-        log("GL context: vsync is not available, frames are not paced by the display: %s", SDL_GetError());
+        warn("GL context: vsync is not available, frames are not paced by the display: %s", SDL_GetError());
     return ctx;
 }
 
 std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height) {
     if (width <= 0 || height <= 0) {
-        log("GL context: headless frame %dx%d has no pixels", width, height);
+        warn("GL context: headless frame %dx%d has no pixels", width, height);
         return nullptr;
     }
     std::unique_ptr<GlContext> ctx(new GlContext);
@@ -48,7 +48,7 @@ std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height) {
         // A hint, not an override: SDL_VIDEODRIVER in the environment still wins.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            log("GL context: no headless video driver: %s", SDL_GetError());
+            warn("GL context: no headless video driver: %s", SDL_GetError());
             return nullptr;
         }
         ctx->ownsVideo_ = true;
@@ -57,7 +57,7 @@ std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height) {
     // The window only carries the context; the frame is the framebuffer object below.
     ctx->window_ = SDL_CreateWindow("tirimo headless", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!ctx->window_) {
-        log("GL context: cannot create a headless surface (video driver %s): %s",
+        warn("GL context: cannot create a headless surface (video driver %s): %s",
             SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none", SDL_GetError());
         return nullptr;
     }
@@ -66,7 +66,7 @@ std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height) {
     ctx->prior_ = SDL_GL_GetCurrentContext();
     ctx->context_ = SDL_GL_CreateContext(ctx->window_);
     if (!ctx->context_) {
-        log("GL context: cannot create a headless OpenGL ES 2 context: %s", SDL_GetError());
+        warn("GL context: cannot create a headless OpenGL ES 2 context: %s", SDL_GetError());
         if (ctx->prior_) SDL_GL_MakeCurrent(ctx->priorWindow_, ctx->prior_);
         return nullptr;
     }
@@ -80,7 +80,7 @@ bool GlContext::makeHeadlessFrame(int width, int height) {
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     if (width > maxTexture || height > maxTexture) {
-        log("GL context: headless frame %dx%d is larger than the GPU allows (%d)", width, height, maxTexture);
+        warn("GL context: headless frame %dx%d is larger than the GPU allows (%d)", width, height, maxTexture);
         return false;
     }
     while (glGetError() != GL_NO_ERROR) {
@@ -99,7 +99,7 @@ bool GlContext::makeHeadlessFrame(int width, int height) {
     frameTexture_ = tex;
     frameFbo_ = fbo;
     if (status != GL_FRAMEBUFFER_COMPLETE || error != GL_NO_ERROR) {
-        log("GL context: headless frame %dx%d cannot be drawn into (status 0x%x, error 0x%x)", width, height,
+        warn("GL context: headless frame %dx%d cannot be drawn into (status 0x%x, error 0x%x)", width, height,
             unsigned(status), unsigned(error));
         return false;
     }
@@ -140,7 +140,7 @@ GlContext::~GlContext() {
 
 bool GlContext::makeCurrent() {
     if (SDL_GL_MakeCurrent(window_, context_) != 0) {
-        log("GL context: cannot make the context current: %s", SDL_GetError());
+        warn("GL context: cannot make the context current: %s", SDL_GetError());
         return false;
     }
     return true;

@@ -180,7 +180,7 @@ void GlRenderer::buildProgram(const ShaderSource& shader) {
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, shader.fragment, error) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
-        log("GL renderer: the %s; nothing will be drawn", oneLine(error).c_str());
+        warn("GL renderer: the %s; nothing will be drawn", oneLine(error).c_str());
         return;
     }
     GLuint program = glCreateProgram();
@@ -197,7 +197,7 @@ void GlRenderer::buildProgram(const ShaderSource& shader) {
     if (!linked) {
         char info[512] = {};
         glGetProgramInfoLog(program, sizeof info, nullptr, info);
-        log("GL renderer: the shader program does not link: %s; nothing will be drawn", oneLine(info).c_str());
+        warn("GL renderer: the shader program does not link: %s; nothing will be drawn", oneLine(info).c_str());
         glDeleteProgram(program);
         return;
     }
@@ -258,7 +258,7 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::beginFrame(int framebufferWidth, int framebufferHeight, Size designSize) {
     if (!targetPasses_.empty()) {
-        log("GL renderer: a frame began inside a render target; the target is ended");
+        warn("GL renderer: a frame began inside a render target; the target is ended");
         targetPasses_.clear();
     }
     // A render target's pass may still be being drawn when the frame that shows it begins. The
@@ -275,7 +275,7 @@ void GlRenderer::beginFrame(int framebufferWidth, int framebufferHeight, Size de
     frameViewport_ = showAllViewport(frameWidth_, frameHeight_, designSize);
     if (frameViewport_.width == 0 && !loggedViewport_) {
         loggedViewport_ = true;
-        log("GL renderer: frame %dx%d with design size %gx%g has no viewport; nothing is drawn", framebufferWidth,
+        warn("GL renderer: frame %dx%d with design size %gx%g has no viewport; nothing is drawn", framebufferWidth,
             framebufferHeight, double(designSize.width), double(designSize.height));
     }
     Pass& p = framePass_;
@@ -353,7 +353,7 @@ uint32_t GlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture, bool&
         const Pass& p = targetPasses_.empty() ? framePass_ : targetPasses_.back();
         if (slot.owner != id_ || slot.handle == 0) {
             if (loggedUnusable_.insert(texture.get()).second)
-                log("GL renderer: render target texture \"%s\" is not (or no longer) one of this renderer's; "
+                warn("GL renderer: render target texture \"%s\" is not (or no longer) one of this renderer's; "
                     "it draws nothing",
                     texture->name().c_str());
             return 0;
@@ -362,7 +362,7 @@ uint32_t GlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture, bool&
             return 0;  // never drawn into: transparent, nothing to draw
         if (slot.handle == p.targetTexture) {
             if (loggedUnusable_.insert(texture.get()).second)
-                log("GL renderer: render target texture \"%s\" cannot be drawn into itself; skipped",
+                warn("GL renderer: render target texture \"%s\" cannot be drawn into itself; skipped",
                     texture->name().c_str());
             return 0;
         }
@@ -392,12 +392,12 @@ uint32_t GlRenderer::upload(Texture2D& texture, uint32_t existing, size_t& bytes
     if (px.empty()) return 0;
     if (px.width <= 0 || px.height <= 0 ||
         px.rgba.size() != (px.oneColour ? 4 : size_t(px.width) * size_t(px.height) * 4)) {
-        log("GL renderer: texture \"%s\" has %zu bytes for %dx%d pixels; it draws nothing", texture.name().c_str(),
+        warn("GL renderer: texture \"%s\" has %zu bytes for %dx%d pixels; it draws nothing", texture.name().c_str(),
             px.rgba.size(), px.width, px.height);
         return 0;
     }
     if (px.width > maxTextureSize_ || px.height > maxTextureSize_) {
-        log("GL renderer: texture \"%s\" is %dx%d, larger than the GPU allows (%d); it draws nothing",
+        warn("GL renderer: texture \"%s\" is %dx%d, larger than the GPU allows (%d); it draws nothing",
             texture.name().c_str(), px.width, px.height, maxTextureSize_);
         return 0;
     }
@@ -415,7 +415,7 @@ uint32_t GlRenderer::upload(Texture2D& texture, uint32_t existing, size_t& bytes
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
     bytes = size_t(w) * size_t(h) * 4;
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
-        log("GL renderer: texture \"%s\" (%dx%d) failed to upload (GL error 0x%x); it draws nothing",
+        warn("GL renderer: texture \"%s\" (%dx%d) failed to upload (GL error 0x%x); it draws nothing",
             texture.name().c_str(), px.width, px.height, unsigned(err));
         if (!existing) glDeleteTextures(1, &name);
         return 0;
@@ -484,7 +484,7 @@ void GlRenderer::draw(const RenderQueue& queue) {
         }
         if (c.kind == RenderCommand::Kind::PopClip) {
             if (pass.clips.empty()) {
-                if (!loggedUnbalanced) log("GL renderer: a clip pop with no clip pushed; ignored");
+                if (!loggedUnbalanced) warn("GL renderer: a clip pop with no clip pushed; ignored");
                 loggedUnbalanced = true;
             } else {
                 pass.clips.pop_back();
@@ -554,7 +554,7 @@ bool GlRenderer::hasTarget(RenderTargetHandle handle) const { return findTarget(
 RenderTarget GlRenderer::createTarget(int widthPx, int heightPx) {
     int limit = std::min(maxTextureSize_, maxRenderbufferSize_ > 0 ? maxRenderbufferSize_ : maxTextureSize_);
     if (widthPx <= 0 || heightPx <= 0 || widthPx > limit || heightPx > limit) {
-        log("GL renderer: render target of %dx%d pixels refused (sizes from 1 to %d)", widthPx, heightPx, limit);
+        warn("GL renderer: render target of %dx%d pixels refused (sizes from 1 to %d)", widthPx, heightPx, limit);
         return {};
     }
     clearGlErrors();
@@ -562,7 +562,7 @@ RenderTarget GlRenderer::createTarget(int widthPx, int heightPx) {
     glGenTextures(1, &tex);
     glGenFramebuffers(1, &fbo);
     if (GLenum err = glGetError(); err != GL_NO_ERROR || !tex || !fbo) {
-        log("GL renderer: render target of %dx%d pixels cannot be made (GL error 0x%x)", widthPx, heightPx,
+        warn("GL renderer: render target of %dx%d pixels cannot be made (GL error 0x%x)", widthPx, heightPx,
             unsigned(err));
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (tex) glDeleteTextures(1, &tex);
@@ -607,7 +607,7 @@ bool GlRenderer::ensureTargetPixels(TargetRecord& rec) {
         err = glGetError();
     }
     if (err != GL_NO_ERROR || status != GL_FRAMEBUFFER_COMPLETE) {
-        log("GL renderer: render target of %dx%d pixels cannot be made (GL error 0x%x, status 0x%x); it draws "
+        warn("GL renderer: render target of %dx%d pixels cannot be made (GL error 0x%x, status 0x%x); it draws "
             "nothing",
             rec.width, rec.height, unsigned(err), unsigned(status));
         rec.broken = true;
@@ -635,13 +635,13 @@ bool GlRenderer::beginTarget(RenderTargetHandle handle, bool clear, Color4F clea
     p.framebuffer = frameFramebuffer_;  // refused targets draw nowhere, but bind something real
     TargetRecord* rec = findTarget(handle);
     if (!rec) {
-        log("GL renderer: drawing into a render target that does not exist (destroyed or refused); draws are dropped");
+        warn("GL renderer: drawing into a render target that does not exist (destroyed or refused); draws are dropped");
         p.discard = true;
         targetPasses_.push_back(std::move(p));
         return false;
     }
     if (!(windowRect.size.width > 0) || !(windowRect.size.height > 0)) {
-        log("GL renderer: render target window rectangle %gx%g is empty; draws are dropped",
+        warn("GL renderer: render target window rectangle %gx%g is empty; draws are dropped",
             double(windowRect.size.width), double(windowRect.size.height));
         p.discard = true;
         targetPasses_.push_back(std::move(p));
@@ -676,7 +676,7 @@ bool GlRenderer::beginTarget(RenderTargetHandle handle, bool clear, Color4F clea
 
 void GlRenderer::endTarget() {
     if (targetPasses_.empty()) {
-        log("GL renderer: endTarget with no target begun; ignored");
+        warn("GL renderer: endTarget with no target begun; ignored");
         return;
     }
     targetPasses_.pop_back();
@@ -703,7 +703,7 @@ PixelData GlRenderer::readBound(int width, int height, bool flipRows) {
 PixelData GlRenderer::readPixels(RenderTargetHandle handle) {
     TargetRecord* rec = findTarget(handle);
     if (!rec) {
-        log("GL renderer: reading a render target that does not exist");
+        warn("GL renderer: reading a render target that does not exist");
         return {};
     }
     if (!rec->hasPixels) {
@@ -718,7 +718,7 @@ PixelData GlRenderer::readPixels(RenderTargetHandle handle) {
 
 PixelData GlRenderer::readFramebuffer() {
     if (frameWidth_ <= 0 || frameHeight_ <= 0) {
-        log("GL renderer: no frame to read (no frame has begun)");
+        warn("GL renderer: no frame to read (no frame has begun)");
         return {};
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer_);

@@ -13,18 +13,18 @@ namespace engine {
 void GlContext::setWindowAttributes() {}
 
 std::unique_ptr<GlContext> GlContext::createForWindow(SDL_Window*) {
-    log("GL context: the web build draws on its canvas, not on a window");
+    warn("GL context: the web build draws on its canvas, not on a window");
     return nullptr;
 }
 
 std::unique_ptr<GlContext> GlContext::createHeadless(int, int) {
-    log("GL context: the web build has no headless context");
+    warn("GL context: the web build has no headless context");
     return nullptr;
 }
 
 std::unique_ptr<GlContext> GlContext::createForCanvas(const char* selector, int width, int height) {
     if (emscripten_set_canvas_element_size(selector, width, height) != EMSCRIPTEN_RESULT_SUCCESS) {
-        log("GL context: no canvas \"%s\" on the page", selector);
+        warn("GL context: no canvas \"%s\" on the page", selector);
         return nullptr;
     }
     EmscriptenWebGLContextAttributes attributes;
@@ -39,7 +39,7 @@ std::unique_ptr<GlContext> GlContext::createForCanvas(const char* selector, int 
     attributes.minorVersion = 0;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = emscripten_webgl_create_context(selector, &attributes);
     if (handle <= 0) {
-        log("GL context: the browser gives no WebGL context on \"%s\" (error %d)", selector, int(handle));
+        warn("GL context: the browser gives no WebGL context on \"%s\" (error %d)", selector, int(handle));
         return nullptr;
     }
     std::unique_ptr<GlContext> ctx(new GlContext);
@@ -58,7 +58,7 @@ GlContext::~GlContext() {
 bool GlContext::makeCurrent() {
     if (emscripten_webgl_make_context_current(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(webContext_)) !=
         EMSCRIPTEN_RESULT_SUCCESS) {
-        log("GL context: cannot make the WebGL context current");
+        warn("GL context: cannot make the WebGL context current");
         return false;
     }
     return true;
