@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "engine/audio/DeviceBackend.h"
 #include "engine/audio/RecordingBackend.h"
+#include "engine/audio/SpeechList.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/NumberText.h"
@@ -23,10 +26,37 @@ double traceNumber(float v) { return std::strtod(shortestFloatText(v).c_str(), n
 
 std::optional<float> clampedVolume(float v, const char* call) {
     if (std::isnan(v)) {
-        log("%s: volume is not a number; keeping the current volume", call);
+        warn("%s: volume is not a number; keeping the current volume", call);
         return std::nullopt;
     }
     return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
+}
+
+// The speech list's bytes; nullopt with `fault` (said of the list) when it cannot be read whole.
+// Read here rather than through FileUtils::readAsset, so that a fault costs one line.
+std::optional<std::string> readSpeechListFile(const std::filesystem::path& path, std::string& fault) {
+    constexpr std::uintmax_t kMaxBytes = 1u << 20;  // a few hundred names at most
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        fault = "cannot be read (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (size > kMaxBytes) {
+        fault = "is larger than 1 MB";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fault = "cannot be opened";
+        return std::nullopt;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), std::streamsize(text.size()))) {
+        fault = "cannot be read whole";
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace
@@ -39,7 +69,7 @@ std::unique_ptr<AudioEngine> AudioEngine::createDefault(bool headless, Trace* tr
     if (!headless) {
         std::string whyNot;
         backend = openDeviceBackend(&whyNot);
-        if (!backend) log("no audio device (%s); sounds are recorded, not played", whyNot.c_str());
+        if (!backend) warn("no audio device (%s); sounds are recorded, not played", whyNot.c_str());
     }
     auto engine = std::make_unique<AudioEngine>(std::move(backend), trace);  // null: recording
     engine->loadSpeechList();
@@ -48,32 +78,24 @@ std::unique_ptr<AudioEngine> AudioEngine::createDefault(bool headless, Trace* tr
 
 bool AudioEngine::loadSpeechList(const std::string& assetName) {
     speechFiles_.clear();
-    const FileUtils& files = FileUtils::instance();
     // Checked first so that a missing list costs this one line, not the file helper's as well.
-    auto text = files.resolveAsset(assetName) ? files.readAsset(assetName, 1u << 20) : std::nullopt;
-    if (!text) {
-        log("no speech list \"%s\"; the music is not lowered under spoken prompts", assetName.c_str());
+    auto path = FileUtils::instance().resolveAsset(assetName);
+    if (!path) {
+        warn("no speech list \"%s\"; the music is not lowered under spoken prompts", assetName.c_str());
         return false;
     }
-    std::set<std::string> names;
-    size_t lineNo = 0;
-    for (size_t at = 0; at < text->size();) {
-        size_t end = text->find('\n', at);
-        if (end == std::string::npos) end = text->size();
-        std::string line = text->substr(at, end - at);
-        at = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (!FileUtils::isSafeRelativeName(line)) {
-            log("speech list \"%s\" line %zu is not a sound's name; the music is not lowered under spoken prompts",
-                assetName.c_str(), lineNo);
-            return false;
+    std::string fault;
+    auto text = readSpeechListFile(*path, fault);
+    if (text) {
+        auto names = parseSpeechList(*text);
+        if (auto* read = std::get_if<std::set<std::string>>(&names)) {
+            speechFiles_ = std::move(*read);
+            return true;
         }
-        names.insert(line);
+        fault = std::get<std::string>(names);
     }
-    speechFiles_ = std::move(names);
-    return true;
+    warn("speech list \"%s\" %s; the music is not lowered under spoken prompts", assetName.c_str(), fault.c_str());
+    return false;
 }
 
 void AudioEngine::update(double dt) {

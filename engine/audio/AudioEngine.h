@@ -42,10 +42,11 @@ public:
 
     // The asset that names the spoken prompts, written by the asset generator beside the sounds:
     // one file name a line, exactly as the game plays it (inner spaces included); blank lines
-    // and lines starting with '#' are skipped. createDefault reads it.
+    // and lines starting with '#' are skipped (SpeechList.h). createDefault reads it.
     static constexpr const char* kSpeechListFile = "speech_files.txt";
-    // Reads the speech list from the assets folder; false (one log line, no ducking) when it is
-    // missing or broken. A list read before is replaced, or emptied on failure.
+    // Reads the speech list from the assets folder; false (one log line naming the list, no
+    // ducking) when it is missing, cannot be read, is broken or names no sound. A list read
+    // before is replaced, or emptied on failure.
     bool loadSpeechList(const std::string& assetName = kSpeechListFile);
     void setSpeechFiles(std::set<std::string> files) { speechFiles_ = std::move(files); }
     bool isSpeech(const std::string& file) const { return speechFiles_.count(file) != 0; }

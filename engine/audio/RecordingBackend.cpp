@@ -18,10 +18,10 @@ std::optional<double> RecordingBackend::lengthOf(const std::string& file, const 
         bool cutShort = false;
         it = durations_.emplace(file, probeAudioDurationOfFile(*path, 64u << 20, &cutShort)).first;
         // Said once per file: it still plays as far as it goes.
-        if (cutShort && it->second) log("sound \"%s\" is cut short; it plays only the part that is there", file.c_str());
+        if (cutShort && it->second) warn("sound \"%s\" is cut short; it plays only the part that is there", file.c_str());
     }
     if (!it->second) {
-        log("cannot read the length of sound \"%s\" (not a readable WAV, Ogg or MP3); it ends at once",
+        warn("cannot read the length of sound \"%s\" (not a readable WAV, Ogg or MP3); it ends at once",
             file.c_str());
         return 0.0;
     }

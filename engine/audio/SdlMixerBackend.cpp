@@ -78,7 +78,7 @@ struct SdlMixerBackend::Impl {
         if (!path) return nullptr;
         Mix_Chunk* c = Mix_LoadWAV(path->c_str());
         if (!c) {
-            log("cannot decode sound \"%s\" (%s); effect not played", file.c_str(), Mix_GetError());
+            warn("cannot decode sound \"%s\" (%s); effect not played", file.c_str(), Mix_GetError());
             return nullptr;
         }
         chunks.emplace(file, c);
@@ -125,7 +125,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(const Options& options, s
         return fail(reason);
     }
     if ((got & wanted) != wanted)
-        log("SDL2_mixer lacks a decoder:%s%s; those sounds will not play", (got & MIX_INIT_MP3) ? "" : " MP3",
+        warn("SDL2_mixer lacks a decoder:%s%s; those sounds will not play", (got & MIX_INIT_MP3) ? "" : " MP3",
             (got & MIX_INIT_OGG) ? "" : " Ogg");
 
     int n = std::clamp(options.channels, 1, kMaxChannels);
@@ -169,14 +169,14 @@ void SdlMixerBackend::playMusic(const std::string& file, bool loop) {
         if (!path) return;
         m.music = Mix_LoadMUS(path->c_str());
         if (!m.music) {
-            log("cannot decode music \"%s\" (%s); music not played", file.c_str(), Mix_GetError());
+            warn("cannot decode music \"%s\" (%s); music not played", file.c_str(), Mix_GetError());
             return;
         }
         m.musicFile = file;
     }
     // 1 plays once: SDL_mixer counts plays here, not repeats.
     if (Mix_PlayMusic(m.music, loop ? -1 : 1) < 0) {
-        log("cannot play music \"%s\" (%s)", file.c_str(), Mix_GetError());
+        warn("cannot play music \"%s\" (%s)", file.c_str(), Mix_GetError());
         return;
     }
     Mix_ResumeMusic();
@@ -199,7 +199,7 @@ void SdlMixerBackend::playEffect(unsigned id, const std::string& file, bool loop
     if (ch < 0) {
         ch = m.oldestCuttable();
         if (ch < 0) {
-            log("no free channel for effect \"%s\": all %d play looping effects; effect not played", file.c_str(),
+            warn("no free channel for effect \"%s\": all %d play looping effects; effect not played", file.c_str(),
                 channelCount());
             return;
         }
@@ -209,7 +209,7 @@ void SdlMixerBackend::playEffect(unsigned id, const std::string& file, bool loop
     // Counted before the start, so every end reported from here on is this effect's.
     unsigned before = endsOf(ch);
     if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
-        log("cannot play effect \"%s\" (%s)", file.c_str(), Mix_GetError());
+        warn("cannot play effect \"%s\" (%s)", file.c_str(), Mix_GetError());
         return;
     }
     m.channels[ch] = Impl::Channel{id, loop, false, before};

@@ -11,7 +11,7 @@ std::optional<std::filesystem::path> resolveSound(const std::string& file, const
         return std::nullopt;
     }
     auto path = FileUtils::instance().resolveAsset(file);
-    if (!path) log("missing asset \"%s\" (%s not played)", file.c_str(), use);
+    if (!path) warn("missing asset \"%s\" (%s not played)", file.c_str(), use);
     return path;
 }
 

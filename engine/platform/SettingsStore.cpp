@@ -11,6 +11,7 @@
 #include <limits>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,10 @@ namespace fs = std::filesystem;
 
 // A store file this large is not ours: the game keeps a few dozen keys.
 constexpr std::uintmax_t kMaxStoreBytes = 16u << 20;
+// A file with thousands of unreadable entries names the first few and counts the rest.
+constexpr size_t kMaxDropLines = 10;
+// "<name>.broken-1" up to this: past it the folder is someone else's, not the game's.
+constexpr int kMaxAsideNames = 1000000;
 
 std::string trimmed(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
@@ -119,6 +124,25 @@ std::optional<SettingsStore::Value> valueFromJson(SettingsStore::Type type, cons
     return std::nullopt;
 }
 
+// One entry of the file, {"type": T, "value": V}; nullopt with `why` (said of the entry) when it
+// cannot be read.
+std::optional<SettingsStore::Value> entryFromJson(const json& entry, std::string& why) {
+    const auto type = entry.is_object() ? entry.find("type") : entry.end();
+    if (!entry.is_object() || type == entry.end() || !type->is_string() || !entry.contains("value")) {
+        why = "is not a {\"type\", \"value\"} pair";
+        return std::nullopt;
+    }
+    const auto& typeText = type->get_ref<const std::string&>();
+    auto known = typeFromName(typeText);
+    if (!known) {
+        why = "has unknown type \"" + typeText + "\"";
+        return std::nullopt;
+    }
+    auto value = valueFromJson(*known, entry.at("value"));
+    if (!value) why = std::string("has a value that is not a ") + SettingsStore::typeName(*known);
+    return value;
+}
+
 json valueToJson(const SettingsStore::Value& value) {
     switch (value.index()) {
         case 0: return std::get<bool>(value);
@@ -173,12 +197,12 @@ void SettingsStore::load() {
     auto status = fs::status(file_, ec);
     if (!fs::exists(status)) return;  // first run
     if (!fs::is_regular_file(status)) {
-        log("settings store \"%s\" is not a regular file; starting from defaults", file_.string().c_str());
+        warn("settings store \"%s\" is not a regular file; starting from defaults", file_.string().c_str());
         return;
     }
     auto size = fs::file_size(file_, ec);
     if (ec) {
-        log("settings store \"%s\" cannot be read (%s); starting from defaults", file_.string().c_str(),
+        warn("settings store \"%s\" cannot be read (%s); starting from defaults", file_.string().c_str(),
             ec.message().c_str());
         return;
     }
@@ -188,14 +212,14 @@ void SettingsStore::load() {
     }
     std::ifstream in(file_, std::ios::binary);
     if (!in) {
-        log("settings store \"%s\" cannot be opened (%s); starting from defaults", file_.string().c_str(),
+        warn("settings store \"%s\" cannot be opened (%s); starting from defaults", file_.string().c_str(),
             errnoText(errno).c_str());
         return;
     }
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) {
-        log("settings store \"%s\" cannot be read; starting from defaults", file_.string().c_str());
+        warn("settings store \"%s\" cannot be read; starting from defaults", file_.string().c_str());
         return;
     }
     std::string text = ss.str();
@@ -220,44 +244,89 @@ void SettingsStore::load() {
         return;
     }
     std::map<std::string, Value> loaded;
-    for (auto& [key, entry] : doc.items()) {
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("value")) {
-            setAside("entry \"" + key + "\" is not a {\"type\", \"value\"} pair");
-            return;
-        }
-        auto type = typeFromName(entry["type"].get<std::string>());
-        if (!type) {
-            setAside("entry \"" + key + "\" has unknown type \"" + entry["type"].get<std::string>() + "\"");
-            return;
-        }
-        auto value = valueFromJson(*type, entry["value"]);
-        if (!value) {
-            setAside("entry \"" + key + "\" has a value that is not a " + typeName(*type));
-            return;
-        }
-        loaded.emplace(key, std::move(*value));
+    std::vector<DroppedEntry> dropped;
+    for (const auto& [key, entry] : doc.items()) {
+        std::string why;
+        if (auto value = entryFromJson(entry, why))
+            loaded.emplace(key, std::move(*value));
+        else
+            dropped.push_back({key, std::move(why)});
     }
     values_ = std::move(loaded);
+    if (!dropped.empty()) dropEntries(dropped, text);
+}
+
+void SettingsStore::dropEntries(const std::vector<DroppedEntry>& dropped, const std::string& text) {
+    const std::string name = file_.string();
+    // With every entry dropped the file is as useless as a broken one and goes aside whole; with
+    // some left, a copy goes aside and the store is saved again at once, so the next launch reads
+    // what this one kept instead of dropping the same entries into a second copy.
+    const bool nothingLeft = values_.empty();
+    std::string why;
+    const fs::path aside = nothingLeft ? moveAside(why) : copyAside(text, why);
+    const std::string kept = aside.empty() ? "the file as it was could not be kept (" + why + ")"
+                                           : "the file as it was is kept as \"" + aside.string() + "\"";
+    for (size_t i = 0; i < dropped.size() && i < kMaxDropLines; ++i) {
+        // Quoted as JSON, so a key with a line break in it still makes one line.
+        const std::string key = json(dropped[i].key).dump();
+        warn("settings store \"%s\": entry %s %s; dropped, %s", name.c_str(), key.c_str(), dropped[i].why.c_str(),
+            kept.c_str());
+    }
+    if (dropped.size() > kMaxDropLines)
+        warn("settings store \"%s\": %zu more entries dropped, %s", name.c_str(), dropped.size() - kMaxDropLines,
+            kept.c_str());
+    if (!nothingLeft && !aside.empty()) save();
+}
+
+fs::path SettingsStore::asideName(int n) const { return file_.string() + ".broken-" + std::to_string(n); }
+
+fs::path SettingsStore::moveAside(std::string& why) {
+    std::error_code ec;
+    for (int n = 1; n < kMaxAsideNames; ++n) {
+        fs::path aside = asideName(n);
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        fs::rename(file_, aside, ec);
+        if (!ec) return aside;
+        why = ec.message();
+        return {};
+    }
+    why = "every set-aside name is taken";
+    return {};
+}
+
+fs::path SettingsStore::copyAside(const std::string& text, std::string& why) {
+    for (int n = 1; n < kMaxAsideNames; ++n) {
+        fs::path aside = asideName(n);
+        // O_EXCL: a name taken in the meantime (or a dangling link) is skipped, never written through.
+        int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            why = errnoText(errno);
+            return {};
+        }
+        const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+        int err = errno;
+        const bool closed = ::close(fd) == 0;
+        if (closed && written) return aside;
+        if (written) err = errno;  // the close failed
+        ::unlink(aside.c_str());
+        why = errnoText(err);
+        return {};
+    }
+    why = "every set-aside name is taken";
+    return {};
 }
 
 void SettingsStore::setAside(const std::string& reason) {
     const std::string name = file_.string();
-    std::error_code ec;
-    for (int n = 1; n < 1000000; ++n) {
-        fs::path aside = name + ".broken-" + std::to_string(n);
-        if (fs::exists(fs::symlink_status(aside, ec))) continue;
-        fs::rename(file_, aside, ec);
-        if (ec) {
-            log("settings store \"%s\" is broken (%s) and could not be set aside (%s); starting from defaults",
-                name.c_str(), reason.c_str(), ec.message().c_str());
-        } else {
-            log("settings store \"%s\" is broken (%s); set aside as \"%s\", starting from defaults", name.c_str(),
-                reason.c_str(), aside.string().c_str());
-        }
-        return;
-    }
-    log("settings store \"%s\" is broken (%s) and every set-aside name is taken; starting from defaults",
-        name.c_str(), reason.c_str());
+    std::string why;
+    const fs::path aside = moveAside(why);
+    if (!aside.empty())
+        warn("settings store \"%s\" is broken (%s); set aside as \"%s\", starting from defaults", name.c_str(),
+            reason.c_str(), aside.string().c_str());
+    else
+        warn("settings store \"%s\" is broken (%s) and could not be set aside (%s); starting from defaults",
+            name.c_str(), reason.c_str(), why.c_str());
 }
 
 std::optional<SettingsStore::Type> SettingsStore::typeOfKey(const std::string& key) const {
@@ -356,7 +425,10 @@ void SettingsStore::setStringForKey(const std::string& key, const std::string& v
 
 bool SettingsStore::flush() {
     if (trace_) trace_->emit({{"ev", "store"}, {"op", "flush"}});
+    return save();
+}
 
+bool SettingsStore::save() {
     const std::string name = file_.string();
     std::string data;
     try {
@@ -365,7 +437,7 @@ bool SettingsStore::flush() {
             doc[key] = json{{"type", typeName(typeOf(value))}, {"value", valueToJson(value)}};
         data = doc.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
     } catch (const std::exception& e) {
-        log("cannot save settings store \"%s\": %s", name.c_str(), e.what());
+        warn("cannot save settings store \"%s\": %s", name.c_str(), e.what());
         return false;
     }
 
@@ -377,13 +449,13 @@ bool SettingsStore::flush() {
     const std::string tmp = name + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("cannot save settings store \"%s\": cannot create \"%s\" (%s)", name.c_str(), tmp.c_str(),
+        warn("cannot save settings store \"%s\": cannot create \"%s\" (%s)", name.c_str(), tmp.c_str(),
             errnoText(errno).c_str());
         return false;
     }
     auto fail = [&](const char* step, int err) {
         ::unlink(tmp.c_str());
-        log("cannot save settings store \"%s\": %s failed (%s); the old file is kept", name.c_str(), step,
+        warn("cannot save settings store \"%s\": %s failed (%s); the old file is kept", name.c_str(), step,
             errnoText(err).c_str());
         return false;
     };
@@ -407,7 +479,7 @@ bool SettingsStore::flush() {
         int err = errno;
         ::close(dirFd);
         if (rc != 0 && err != EINVAL && err != ENOTSUP) {
-            log("settings store \"%s\" was written but its folder could not be synced (%s)", name.c_str(),
+            warn("settings store \"%s\" was written but its folder could not be synced (%s)", name.c_str(),
                 errnoText(err).c_str());
             return false;
         }

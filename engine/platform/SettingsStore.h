@@ -26,16 +26,23 @@
 //
 // Faults: flush() writes a temporary file "<name>.tmp" in the same folder, syncs it, renames it
 // over the store and syncs the folder, so a crash leaves either the old or the new store, never a
-// torn one. A store file that cannot be parsed (broken JSON, wrong shape, an entry whose value
-// does not match its type) is renamed aside to "<name>.broken-<n>" (the first n not taken), with
-// one log line, and the store starts from defaults. A missing store file is the first run: it
-// starts empty without a log line. A failed flush logs one line, keeps every value in memory and
-// leaves the old file as it was.
+// torn one. A store file that is not a JSON object of entries (broken JSON, a number beyond a
+// double, another shape) is renamed aside to "<name>.broken-<n>" (the first n not taken), with
+// one log line, and the store starts from defaults. One odd entry does not cost the rest: an
+// entry that is not a {"type", "value"} pair, has an unknown type or a value that does not fit
+// its type (an int beyond 32 bits, a float beyond the float range) is dropped with one log line
+// naming its key (past ten, one line counts the others), and the file as it was is kept as
+// "<name>.broken-<n>": copied there, and the store saved again at once without the dropped
+// entries, so the next launch reads only what this one kept. When no entry is left the file is
+// renamed aside instead, as a broken one is. A missing store file is the first run: it starts
+// empty without a log line. A failed flush logs one line, keeps every value in memory and leaves
+// the old file as it was.
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -71,8 +78,21 @@ public:
     static const char* typeName(Type type);
 
 private:
+    struct DroppedEntry {
+        std::string key;
+        std::string why;  // said of the entry: "has unknown type \"colour\""
+    };
+
     void load();
     void setAside(const std::string& reason);
+    void dropEntries(const std::vector<DroppedEntry>& dropped, const std::string& text);
+    // The file moved, or its bytes `text` copied, to the first free "<name>.broken-<n>"; the
+    // name taken, or empty with `why`.
+    std::filesystem::path moveAside(std::string& why);
+    std::filesystem::path copyAside(const std::string& text, std::string& why);
+    std::filesystem::path asideName(int n) const;
+    // Writes the whole store to the file (flush without its trace event).
+    bool save();
     void set(const std::string& key, Value value);
 
     std::filesystem::path file_;

@@ -43,7 +43,8 @@ struct RuntimeOptions {
     bool logToStderr = true;
     bool tryRenderer = true;          // headless: try an off-screen GL context
     // Pictures are decoded on a worker as soon as a scene loads them, not in the frame that
-    // first draws them. Always on in windowed runs; headless runs seldom draw.
+    // first draws them, and skeletons are prefetched on it. Always on in windowed runs; headless
+    // runs seldom draw, and turn it on (the program's --prepare-ahead) to run those paths too.
     bool decodeAhead = false;
 };
 

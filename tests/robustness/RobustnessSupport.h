@@ -17,7 +17,7 @@
 #include "engine/runtime/Driver.h"
 #include "engine/runtime/Runtime.h"
 #include "host/HostActivity.h"
-#include "../game/GameHarness.h"  // RecordingHost
+#include "../game/GameHarness.h"  // RecordingHost, showScreen, TraceSince
 
 namespace robustness {
 
@@ -82,12 +82,14 @@ inline ProgramResult runProgram(const std::string& args, const fs::path& errFile
 // The game launched in this process, headless, on `assets`, with its data in `data`.
 class Game {
 public:
-    Game(const fs::path& data, const fs::path& assets = TIRIMO_ASSETS, uint64_t seed = 1) {
+    // prepareAhead: pictures decoded and skeletons read ahead on the worker, as in a window.
+    Game(const fs::path& data, const fs::path& assets = TIRIMO_ASSETS, uint64_t seed = 1, bool prepareAhead = false) {
         engine::RuntimeOptions o;
         o.dataDir = data;
         o.assetsDir = assets;
         o.logToStderr = false;
         o.seed = seed;
+        o.decodeAhead = prepareAhead;
         runtime_ = std::make_unique<engine::Runtime>(o);
         app_ = std::make_unique<AppDelegate>(host);
         launched_ = runtime_->launch(*app_);
@@ -105,12 +107,7 @@ public:
     // Straight into a screen (no map in between), as the level tests open a level.
     template <class Screen>
     Screen* open() {
-        auto scene = Screen::scene();
-        if (scene->getChildren().empty()) return nullptr;
-        auto* layer = static_cast<Screen*>(scene->getChildren().front());
-        runtime_->director().replaceScene(std::move(scene));
-        driver_->steps(1);
-        return layer;
+        return showScreen<Screen>(*runtime_, *driver_);
     }
 
     std::vector<std::string> logLines(size_t from = 0) const {
@@ -121,14 +118,7 @@ public:
         return out;
     }
     // Files of the effects played from event `from` on.
-    std::vector<std::string> effectsPlayed(size_t from = 0) const {
-        std::vector<std::string> out;
-        const auto& events = runtime_->trace().events();
-        for (size_t i = from; i < events.size(); ++i)
-            if (events[i].value("ev", "") == "effect" && events[i].value("op", "") == "play")
-                out.push_back(events[i].value("file", ""));
-        return out;
-    }
+    std::vector<std::string> effectsPlayed(size_t from = 0) const { return TraceSince(*driver_, from).effectsPlayed(); }
     size_t eventCount() const { return runtime_->trace().events().size(); }
 
     RecordingHost host;

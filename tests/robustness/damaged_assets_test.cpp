@@ -1,7 +1,9 @@
 // The game on a copy of its assets in which every other picture, sound, skeleton, atlas and
 // particle file, and the font, is damaged (cut short, emptied, given an impossible header or
 // scrambled, in turn). The title, the map and every level are played through it by a seeded random player:
-// nothing crashes, and every damaged file the game opens is named in its log.
+// nothing crashes, and every damaged file the game opens is named in its log. The play-through
+// runs again with pictures decoded and skeletons read ahead on the worker, as a window loads:
+// the worker changes when a file is read, never what is logged, so each screen logs the same.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +16,9 @@
 #include "RandomPlayer.h"
 #include "RobustnessSupport.h"
 #include "Screens.h"
+#include "engine/content/ParticleSystemNode.h"
+#include "engine/content/SkeletonNode.h"
+#include "engine/graphics/FontCache.h"
 #include "engine/graphics/PictureFileCheck.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/platform/FileUtils.h"
@@ -62,7 +67,15 @@ bool named(const std::vector<std::string>& lines, const std::string& asset) {
     return false;
 }
 
-TEST(DamagedAssets, EveryScreenPlaysOnAndNamesEveryDamagedFileItOpens) {
+// Plays every screen on the damaged copy; the log lines of each screen's play-through, by screen.
+// Read ahead, a level's skeletons are opened as soon as its stop is tapped and named only if the
+// level then opens, so "opened" is checked on the plain run and the run read ahead against it.
+std::map<std::string, std::vector<std::string>> playEveryScreenOnDamagedAssets(bool prepareAhead) {
+    std::map<std::string, std::vector<std::string>> logs;
+    // As a new program would: what outlives a Runtime (and names a damaged file only once) goes.
+    engine::ParticleSystemNode::clearCache();
+    engine::SkeletonNode::clearCache();
+    engine::FontCache::instance().clear();
     ScratchFolder dir;
     const auto damage = damagedCopy(dir / "assets");
     std::set<std::pair<std::string, std::string>> covered;  // (kind, damage) opened and named
@@ -70,18 +83,24 @@ TEST(DamagedAssets, EveryScreenPlaysOnAndNamesEveryDamagedFileItOpens) {
         SCOPED_TRACE(screen.name);
         engine::FileUtils::instance().recordResolvedAssets(true);
         {
-            Game game(dir / "data", dir / "assets");
-            ASSERT_TRUE(game.launched());
-            ASSERT_TRUE(screen.open(game));
+            Game game(dir / "data", dir / "assets", 1, prepareAhead);
+            if (!game.launched() || !screen.open(game)) {
+                ADD_FAILURE() << "the screen did not open";
+                continue;
+            }
             RandomPlayer player(game.driver(), 17);
             for (int i = 0; i < 200; ++i) player.act();
             player.release();
             game.driver().wait(30);  // the level's timelines run on with whatever loaded
             const auto lines = game.logLines();
+            logs[screen.name] = lines;
             for (const std::string& asset : *engine::FileUtils::instance().resolvedAssets()) {
                 auto it = damage.find(asset);
                 if (it == damage.end()) continue;
-                EXPECT_TRUE(named(lines, asset)) << asset << " (" << damageName(it->second) << ") opened but not named";
+                if (!prepareAhead) {
+                    EXPECT_TRUE(named(lines, asset))
+                        << asset << " (" << damageName(it->second) << ") opened but not named";
+                }
                 covered.insert({kindOf(asset), damageName(it->second)});
             }
         }
@@ -96,6 +115,18 @@ TEST(DamagedAssets, EveryScreenPlaysOnAndNamesEveryDamagedFileItOpens) {
     for (const char* kind : {"png", "mp3", "json", "atlas", "plist"}) EXPECT_TRUE(kinds.count(kind)) << kind;
     for (Damage d : kDamages) EXPECT_TRUE(damages.count(damageName(d))) << damageName(d);
     for (Damage d : kDamages) EXPECT_TRUE(covered.count({"png", damageName(d)})) << "png " << damageName(d);
+    return logs;
+}
+
+TEST(DamagedAssets, EveryScreenPlaysOnAndNamesEveryDamagedFileItOpens) { playEveryScreenOnDamagedAssets(false); }
+
+TEST(DamagedAssets, EveryScreenPlaysOnAndLogsTheSameWithFilesReadAhead) {
+    const auto plain = playEveryScreenOnDamagedAssets(false);
+    const auto ahead = playEveryScreenOnDamagedAssets(true);
+    for (const auto& [screen, lines] : plain) {
+        SCOPED_TRACE(screen);
+        EXPECT_EQ(ahead.at(screen), lines);
+    }
 }
 
 // The title's play button cut to its first third, the case that once loaded silently.

@@ -6,13 +6,16 @@
 //   TIRIMO_RANDOM_SEEDS=1-700 TIRIMO_RANDOM_EVENTS=480 test_robustness --gtest_filter='*RandomEvents*'
 //
 // (every seed plays one stream from each screen). A failing stream names its screen and seed,
-// so it can be replayed alone with TIRIMO_RANDOM_SEEDS=N-N.
+// so it can be replayed alone with TIRIMO_RANDOM_SEEDS=N-N. Every screen is played twice: as
+// headless runs load, and with pictures decoded and skeletons read ahead on the worker, as a
+// window loads (the "_PreparedAhead" cases).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "RandomPlayer.h"
 #include "RobustnessSupport.h"
@@ -113,10 +116,10 @@ bool onMapOrTitle(Game& g) {
     return ::testing::AssertionSuccess();
 }
 
-class RandomEvents : public ::testing::TestWithParam<Screen> {};
+class RandomEvents : public ::testing::TestWithParam<std::tuple<Screen, bool>> {};
 
 TEST_P(RandomEvents, TheBackKeyAlwaysLeadsHomeAndTheMapStillOpensItsLevels) {
-    const Screen& screen = GetParam();
+    const auto& [screen, prepareAhead] = GetParam();
     const Range seeds = seedsFromEnvironment();
     const int events = eventsFromEnvironment();
     const int stops[] = {1, 3, 4, 5, 6, 7, 8, 9};
@@ -124,7 +127,7 @@ TEST_P(RandomEvents, TheBackKeyAlwaysLeadsHomeAndTheMapStillOpensItsLevels) {
     uint64_t total = 0;
     for (uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
         SCOPED_TRACE(std::string(screen.name) + " seed " + std::to_string(seed));
-        Game game(dir / ("data-" + std::to_string(seed)), TIRIMO_ASSETS, seed);
+        Game game(dir / ("data-" + std::to_string(seed)), TIRIMO_ASSETS, seed, prepareAhead);
         ASSERT_TRUE(game.launched());
         ASSERT_TRUE(screen.open(game));
         RandomPlayer player(game.driver(), seed * 7919 + std::hash<std::string>()(screen.name));
@@ -138,7 +141,11 @@ TEST_P(RandomEvents, TheBackKeyAlwaysLeadsHomeAndTheMapStillOpensItsLevels) {
                 (unsigned long long)seeds.first, (unsigned long long)seeds.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, RandomEvents, ::testing::ValuesIn(allScreens()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryScreen, RandomEvents,
+                         ::testing::Combine(::testing::ValuesIn(allScreens()), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_PreparedAhead" : "");
+                         });
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "engine/platform/Log.h"
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void tirimo_web_audio_log(const char* text) { engine::log("%s", text); }
+EMSCRIPTEN_KEEPALIVE void tirimo_web_audio_log(const char* text) { engine::warn("%s", text); }
 }
 
 EM_JS(int, web_audio_open, (), {
