@@ -122,7 +122,12 @@ case "$mode" in
     cd "$build_dir" && TIRIMO_WEB_REQUIRED=1 exec ctest --output-on-failure -j "$jobs" ;;
   install)
     build_desktop
-    as_root cmake --install "$build_dir" --prefix "${2:-/usr/local}" ;;
+    as_root cmake --install "$build_dir" --prefix "${2:-/usr/local}"
+    # The install's list of files lands in the build folder: keep it the user's, or the next
+    # build or package step there cannot write it.
+    if [ "$(id -u)" -ne 0 ] && [ -e "$build_dir/install_manifest.txt" ]; then
+      as_root chown "$(id -u):$(id -g)" "$build_dir/install_manifest.txt"
+    fi ;;
   package)
     build_desktop
     (cd "$build_dir" && cpack -G DEB)
