@@ -516,12 +516,15 @@ void GlRenderer::draw(const RenderQueue& queue) {
             }
             for (size_t done = 0; done < count; done += kMaxQuadsPerBatch) {
                 size_t n = std::min(kMaxQuadsPerBatch, count - done);
-                const char* at = reinterpret_cast<const char*>((base + done) * sizeof(Quad));
-                glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), at);
+                // Offsets into the bound buffer, made from whole numbers: pointer arithmetic on
+                // the null pointer of the first batch would be undefined.
+                const uintptr_t at = (base + done) * sizeof(Quad);
+                auto offset = [at](size_t field) { return reinterpret_cast<const void*>(at + field); };
+                glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), offset(0));
                 glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                                      at + offsetof(QuadVertex, u));
+                                      offset(offsetof(QuadVertex, u)));
                 glVertexAttribPointer(kColorAttrib, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                                      at + offsetof(QuadVertex, color));
+                                      offset(offsetof(QuadVertex, color)));
                 glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
                 ++drawCalls_;
             }
