@@ -19,6 +19,7 @@
 #include "engine/graphics/Menu.h"
 #include "engine/graphics/MenuItem.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/platform/AssetGroups.h"
 #include "engine/platform/Log.h"
 #include "engine/runtime/Services.h"
 
@@ -192,6 +193,14 @@ constexpr unsigned kStopPulses = 3;
 constexpr float kRedirectDelay = 2.0f;  // the level opens this long after the tap, bus or no bus
 constexpr float kLevelFade = 1.0f;
 
+// ---- a level whose files are still on their way (the web edition fetches them after the title) ----
+const char* const kLevelGroupFormat = "level%d";  // the files of stop n's level
+const char* const kLoadingFile = "Tyre.png";       // a wheel turning on the stop while they come
+constexpr float kLoadingScale = 2.0f;               // of (POSX, POSY)
+constexpr float kLoadingTurnTime = 1.0f;            // one turn
+constexpr int kLoadingZ = 20;                       // over the stops and the bus
+constexpr float kLevelFilesCheck = 0.1f;            // how often the map looks again
+
 // ---- leaving for the title ----
 const char* const kButtonSound = "other button.mp3";
 constexpr float kHomeFade = 0.5f;
@@ -221,6 +230,12 @@ std::unique_ptr<FiniteTimeAction> buildLeg(const Leg& steps) {
 }
 
 bool isStop(int n) { return n >= 1 && n <= Level_Screen::kStops; }
+
+std::string levelGroup(int stop) {
+    char group[32];
+    std::snprintf(group, sizeof group, kLevelGroupFormat, stop);
+    return group;
+}
 
 }  // namespace
 
@@ -396,6 +411,7 @@ void Level_Screen::touchesBegan(const TouchSet& touches) {
         setTouchEnabled(false);
         home_item->setTag(kHomeDeadTag);
         prefetchLevel(n);  // its skeletons are read while the bus drives there
+        hurryAssetGroup(levelGroup(n));  // and its files, where they are still on their way, come next
 
         audio().playEffect(kTapSound);
         auto burst = ParticleSystemNode::create(kTapParticles);
@@ -456,6 +472,32 @@ void Level_Screen::keyBackClicked() {
 
 void Level_Screen::level_redirect() {
     LevelButon_Tap = 0;
+    if (isStop(lastPos) && !assetGroupReady(levelGroup(lastPos))) {
+        waitForLevelFiles();
+        return;
+    }
+    openLevel();
+}
+
+void Level_Screen::waitForLevelFiles() {
+    log("Level map: stop %d waits for its level's files", lastPos);
+    auto wheel = Sprite::create(kLoadingFile);
+    wheel->setPosition(stop_icons[lastPos]->getPosition());
+    wheel->setScale(POSX() * kLoadingScale, POSY() * kLoadingScale);
+    wheel->runAction(RepeatForever::create(RotateBy::create(kLoadingTurnTime, 360)));
+    loading = addChild(std::move(wheel), kLoadingZ);
+    schedule(&Level_Screen::openLevelOnceItsFilesAreIn, kLevelFilesCheck);
+}
+
+void Level_Screen::openLevelOnceItsFilesAreIn() {
+    if (!assetGroupReady(levelGroup(lastPos))) return;
+    unschedule(&Level_Screen::openLevelOnceItsFilesAreIn);
+    loading->setVisible(false);
+    log("Level map: stop %d's level files are in", lastPos);
+    openLevel();
+}
+
+void Level_Screen::openLevel() {
     std::unique_ptr<Scene> level = levelSceneForStop(lastPos);
     if (!level) {
         log("Level map: stop %d opens no level", lastPos);
