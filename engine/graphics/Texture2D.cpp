@@ -106,7 +106,7 @@ std::shared_ptr<Texture2D> Texture2D::fromFile(const std::string& name, const st
     t->name_ = name;
     t->path_ = path;
     t->decodeFailed_ = true;
-    log("cannot decode picture \"%s\": %s", name.c_str(), why.c_str());
+    warn("cannot decode picture \"%s\": %s", name.c_str(), why.c_str());
     return t;
 }
 
@@ -180,16 +180,21 @@ const PixelData& Texture2D::pixelsForUpload() {
     }
     if (!decoded) {
         decodeFailed_ = true;
-        log("cannot decode picture \"%s\": %s", name_.c_str(), why.c_str());
+        if (atlasPage_)
+            warn("atlas page \"%s\" cannot be decoded: %s; its pictures load from their own files", name_.c_str(),
+                 why.c_str());
+        else
+            warn("cannot decode picture \"%s\": %s", name_.c_str(), why.c_str());
         return pixels_;
     }
     PixelData& data = *decoded;
     if (width_ && (data.width != width_ || data.height != height_))
-        log("picture \"%s\" header size differs from its pixels", name_.c_str());
+        warn("picture \"%s\" header size differs from its pixels", name_.c_str());
     width_ = data.width;
     height_ = data.height;
     pixels_ = std::move(data);
     decoded_ = true;
+    decodedOnce_ = true;
     return pixels_;
 }
 
@@ -199,7 +204,7 @@ void Texture2D::decodeInBackground() {
     auto bytes = takeFileBytes(why);
     if (!bytes) {
         decodeFailed_ = true;
-        log("cannot decode picture \"%s\": %s", name_.c_str(), why.c_str());
+        warn("cannot decode picture \"%s\": %s", name_.c_str(), why.c_str());
         return;
     }
     decoding_ = engine::decodeInBackground(bytes);
@@ -214,22 +219,56 @@ std::shared_ptr<const std::vector<uint8_t>> Texture2D::takeFileBytes(std::string
 }
 
 std::shared_ptr<Texture2D> Texture2D::onPage(const std::string& name, std::shared_ptr<Texture2D> page, int x, int y,
-                                             int width, int height) {
+                                             int width, int height, const std::filesystem::path& ownFile) {
     auto t = std::make_shared<Texture2D>();
     t->name_ = name;
     t->width_ = width;
     t->height_ = height;
     t->onPage_ = Rect(float(x), float(y), float(width), float(height));
     t->page_ = std::move(page);
+    t->ownFile_ = ownFile;
     return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::placeholder(const std::string& name, int width, int height) {
+    // Grey, half seen through: plainly not the picture, and hiding nothing under it.
+    PixelData box{width, height, {128, 128, 128, 128}};
+    box.oneColour = true;
+    return fromPixels(name, std::move(box));
+}
+
+bool Texture2D::placeFitsPage() const {
+    // Sums in a wide type: a place comes from the index, a page's size from its file.
+    return int64_t(onPage_.minX()) + width_ <= page_->width_ && int64_t(onPage_.minY()) + height_ <= page_->height_;
+}
+
+void Texture2D::fallBackToOwnFile() {
+    page_.reset();
+    onPage_ = Rect();
+    path_ = ownFile_;
+    pixels_ = PixelData{};
+    decoded_ = false;
+    decodeFailed_ = false;
+    ++version_;
+}
+
+const std::shared_ptr<Texture2D>& Texture2D::pageToDraw() {
+    if (!page_) return page_;
+    if (!page_->decodedOnce_ && !page_->decodeFailed_) page_->pixelsForUpload();
+    if (page_->decodeFailed_ || !placeFitsPage()) fallBackToOwnFile();
+    return page_;
 }
 
 // Only a renderer that is handed the picture itself (not through addPictureQuad) asks for its
 // pixels: it gets them cut from the page, and draws them as a texture of their own.
 const PixelData& Texture2D::cropFromPage() {
     const PixelData& whole = page_->pixelsForUpload();
+    if (page_->decodeFailed_ || !placeFitsPage()) {
+        fallBackToOwnFile();
+        return pixelsForUpload();
+    }
     const int x0 = int(onPage_.minX()), y0 = int(onPage_.minY());
-    if (whole.empty() || x0 + width_ > whole.width || y0 + height_ > whole.height) return pixels_;
+    if (whole.empty() || int64_t(x0) + width_ > whole.width || int64_t(y0) + height_ > whole.height) return pixels_;
     if (whole.oneColour) {
         pixels_ = whole;  // a part of a veil is the same veil, smaller
         pixels_.width = width_;

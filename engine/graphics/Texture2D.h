@@ -5,6 +5,10 @@
 // reads the file again only to decode a picture whose pixels it had let go.
 // Sprites hold textures by shared_ptr, so clearing the texture cache never breaks a picture
 // that is on screen.
+//
+// A picture on an atlas page also knows its own file: when the page turns out not to decode
+// (the first time a renderer wants it), the picture goes over to its own file for good, keeping
+// its name and size, so a page's damage costs draw calls, never pictures.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,7 +28,7 @@ struct PixelData {
     std::vector<uint8_t> rgba;
     // Every pixel is the same (a dimming veil): `rgba` then holds that one pixel for the whole
     // width x height, and a renderer keeps one texel. Only a picture decoded from a file is
-    // held so, and only Texture2D::pixelsForUpload hands that form out.
+    // held so (and a placeholder), and only Texture2D::pixelsForUpload hands that form out.
     bool oneColour = false;
     bool empty() const { return rgba.empty(); }
 };
@@ -47,13 +51,25 @@ public:
     // A picture packed on an atlas page: its own name and size, drawn from the page's pixels
     // (x, y, width, height: pixels, origin top-left). Nodes queue it like any picture; the
     // renderer draws its page instead, so neighbouring pictures of one page share a draw call.
+    // `ownFile` is the picture's own file, drawn instead if the page cannot be decoded (none:
+    // the picture then draws nothing).
     static std::shared_ptr<Texture2D> onPage(const std::string& name, std::shared_ptr<Texture2D> page, int x, int y,
-                                             int width, int height);
+                                             int width, int height, const std::filesystem::path& ownFile = {});
+    // A plain box of one colour standing in for a picture that cannot be read, at the size the
+    // assets record for it: the picture's box stays where the scene put it, and taps on it count.
+    static std::shared_ptr<Texture2D> placeholder(const std::string& name, int width, int height);
     // The page it is drawn from (null for a picture of its own), and where on the page it lies.
     const std::shared_ptr<Texture2D>& page() const { return page_; }
     Rect placeOnPage() const { return onPage_; }
     // What a renderer binds to draw this picture: its page, or itself.
     const Texture2D* drawnTexture() const { return page_ ? page_.get() : this; }
+    // The page a renderer is to draw this picture from, or null to draw the picture itself. The
+    // first call decodes the page (the renderer was about to); a page that cannot be decoded,
+    // or whose pixels do not hold the picture's place, hands the picture to its own file here.
+    const std::shared_ptr<Texture2D>& pageToDraw();
+    // Marks a texture as an atlas page, whose decode failure is logged as the page's.
+    void setAtlasPage() { atlasPage_ = true; }
+    bool isAtlasPage() const { return atlasPage_; }
     // Moves texture coordinates over the picture (0–1) onto its part of the page.
     void mapOntoPage(Quad& quad) const;
 
@@ -62,6 +78,8 @@ public:
     int pixelsHigh() const { return height_; }
     Size contentSize() const { return {float(width_), float(height_)}; }
     bool valid() const { return width_ > 0 && height_ > 0; }
+    // Its file was found not to decode (logged then); its pixels stay empty.
+    bool decodeFailed() const { return decodeFailed_; }
 
     // Decodes on first use; empty when the file cannot be decoded (logged once). Every pixel.
     const PixelData& pixels();
@@ -97,6 +115,9 @@ public:
 
 private:
     const PixelData& cropFromPage();
+    bool placeFitsPage() const;
+    // The page is no use: from now on the picture is its own file's (decoded on first use).
+    void fallBackToOwnFile();
     // The file's bytes for a decode: those kept since the texture was made, or the file read
     // again (pixels let go); null, with `why`, when it cannot be read.
     std::shared_ptr<const std::vector<uint8_t>> takeFileBytes(std::string& why);
@@ -107,11 +128,14 @@ private:
     PixelData pixels_;
     bool decoded_ = false;
     bool decodeFailed_ = false;
+    bool decodedOnce_ = false;  // its file has been decoded (its pixels may have gone since)
+    bool atlasPage_ = false;
     bool gpuOnly_ = false;
     uint64_t version_ = 1;
     RendererSlot slot_;
     std::shared_ptr<Texture2D> page_;
     Rect onPage_;  // pixels of the page
+    std::filesystem::path ownFile_;  // a picture on a page: its own file
     std::shared_ptr<DecodeJob> decoding_;  // the worker's job, until pixels() takes it
     std::shared_ptr<const std::vector<uint8_t>> fileBytes_;  // read when made, until decoded
 };

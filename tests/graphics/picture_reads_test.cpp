@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "AtlasIndexWriter.h"
+#include "PngBytes.h"
 #include "engine/graphics/ImageWriter.h"
 #include "engine/graphics/PictureAtlasIndex.h"
 #include "engine/graphics/TextureCache.h"
@@ -21,6 +23,7 @@
 #include "engine/platform/Trace.h"
 
 using namespace engine;
+using namespace graphics_test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,48 +32,6 @@ PixelData gradient(int w, int h) {
     PixelData p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
     for (size_t i = 0; i < p.rgba.size(); ++i) p.rgba[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
     return p;
-}
-
-std::vector<uint8_t> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-uint32_t crc32(const uint8_t* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-// Where the first IDAT chunk of a PNG starts, and its data's length.
-std::pair<size_t, uint32_t> firstDataChunk(const std::vector<uint8_t>& png) {
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
-                                png[at + 3];
-        if (std::string(png.begin() + std::ptrdiff_t(at + 4), png.begin() + std::ptrdiff_t(at + 8)) == "IDAT")
-            return {at, length};
-        at += 12 + length;
-    }
-    ADD_FAILURE() << "no IDAT chunk";
-    return {0, 0};
-}
-
-// The PNG with the data of its first IDAT chunk scrambled and the chunk's CRC made to match:
-// every chunk looks whole, yet no decoder can inflate the data.
-std::vector<uint8_t> scrambledData(std::vector<uint8_t> png) {
-    const auto [at, length] = firstDataChunk(png);
-    for (uint32_t i = 0; i < length; ++i) png[at + 8 + i] = uint8_t(0x5A ^ (i * 31));
-    const uint32_t crc = crc32(png.data() + at + 4, size_t(length) + 4);
-    for (size_t i = 0; i < 4; ++i) png[at + 8 + length + i] = uint8_t(crc >> (24 - 8 * i));
-    return png;
 }
 
 class PictureReads : public ::testing::Test {
@@ -155,19 +116,17 @@ TEST_F(PictureReads, AnAtlasPageIsReadOnceForAllItsPictures) {
     fs::create_directories(root / "atlases");
     ASSERT_TRUE(savePixels(gradient(20, 10), root / "atlases" / "scene_1.png", ImageFormat::Png));
     ASSERT_TRUE(savePixels(gradient(3, 5), root / "b.png", ImageFormat::Png));
-    std::ofstream(root / PictureAtlasIndex::kIndexFile)
-        << R"({"pages": [{"file": "atlases/scene_1.png", "keep": false}], "pictures": {)"
-        << R"("own.png": {"page": 0, "x": 2, "y": 2, "w": 7, "h": 5, "bytes": )" << fs::file_size(root / "own.png")
-        << R"(}, "b.png": {"page": 0, "x": 12, "y": 2, "w": 3, "h": 5, "bytes": )" << fs::file_size(root / "b.png")
-        << "}}}";
+    AtlasIndexWriter(root).page("atlases/scene_1.png").picture("own.png", 0, 2, 2, 7, 5).picture("b.png", 0, 12, 2, 3, 5).write();
     auto a = TextureCache::instance().addImage("own.png");
     auto b = TextureCache::instance().addImage("b.png");
     ASSERT_TRUE(a && b && a->page());
     EXPECT_EQ(a->page(), b->page());
     EXPECT_FALSE(a->page()->pixels().empty());
     EXPECT_EQ(reads("atlases/scene_1.png"), 1u);
-    EXPECT_EQ(reads("own.png"), 0u) << "a packed picture's own file stays shut";
-    EXPECT_EQ(reads("b.png"), 0u);
+    // A packed picture's own file is read to see it is still the one packed, and never decoded.
+    EXPECT_EQ(reads("own.png"), 1u);
+    EXPECT_EQ(reads("b.png"), 1u);
+    EXPECT_TRUE(logLinesWith("picture").empty());
 }
 
 // Each damage gives the log line it always gave, once, and the file is read once however often

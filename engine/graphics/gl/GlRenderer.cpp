@@ -112,9 +112,10 @@ GLuint compile(GLenum kind, const std::string& source, std::string& error) {
     return shader;
 }
 
-// What a command draws from: a picture on an atlas page draws its page.
+// What a command draws from: a picture on an atlas page draws its page (unless the page cannot
+// be decoded, when the picture has gone over to its own file).
 const std::shared_ptr<Texture2D>& drawnFrom(const RenderCommand& c) {
-    if (c.texture && c.texture->page() && c.texture->page()->valid()) return c.texture->page();
+    if (c.texture && c.texture->pageToDraw() && c.texture->page()->valid()) return c.texture->page();
     return c.texture;
 }
 

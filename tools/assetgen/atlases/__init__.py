@@ -5,7 +5,14 @@ re-run whenever a picture changes (the full `assetgen.py` run does so; after
 `--only pictures`, run `--only atlases` too). The pictures' own files stay as they are: the
 engine looks a picture up by its file name in assets/atlases/index.json first and draws it
 from its page, and loads the picture's own file when the index does not list it or lists a
-copy of another size or byte count (a picture redrawn since the pages were made).
+copy of another byte count or SHA-1 (a picture redrawn since the pages were made).
+
+The index checks itself: each page carries the SHA-1 of its file, and `entries_sha1` is the
+SHA-1 of the index's own entries (entries_digest: one tab-separated line a page, then one a
+packed picture and one an unpacked picture by name; the engine's PictureAtlasIndex computes the
+same). The engine treats an index whose entries, page or picture no longer match as stale and
+loads the pictures concerned from their own files. `unpacked` records the size of every other
+picture a scene draws, so that a picture the engine cannot read keeps its size as a placeholder.
 
 Which scenes draw a picture is declared in the asset inventory, inventory/scenes.tsv (kept by
 hand, one row a picture: its file and the scene classes that draw it), and nowhere else: renaming
@@ -145,6 +152,33 @@ def file_digest(path):
         return hashlib.sha1(f.read()).hexdigest()
 
 
+# The fields of a packed picture's line in the digested entries, in order.
+PICTURE_FIELDS = ("page", "x", "y", "w", "h", "bytes", "sha1")
+
+
+def field_text(entry, key):
+    """A field as the digested lines give it: a string as it is, anything else as JSON."""
+    if not isinstance(entry, dict) or key not in entry:
+        return "null"
+    value = entry[key]
+    return value if isinstance(value, str) else json.dumps(value)
+
+
+def entries_digest(index):
+    """The SHA-1 of the index's pages, packed pictures and unpacked pictures, which the index
+    carries as `entries_sha1` (the engine computes the same to see the index is as packed)."""
+    lines = []
+    for p in index.get("pages", []):
+        lines.append("page\t%s\t%s\t%s\n" % (field_text(p, "file"), field_text(p, "keep"), field_text(p, "sha1")))
+    pictures = index.get("pictures", {})
+    for name in sorted(pictures):
+        lines.append("picture\t" + name + "".join("\t" + field_text(pictures[name], k) for k in PICTURE_FIELDS) + "\n")
+    unpacked = index.get("unpacked", {})
+    for name in sorted(unpacked):
+        lines.append("unpacked\t%s\t%s\t%s\n" % (name, field_text(unpacked[name], "w"), field_text(unpacked[name], "h")))
+    return hashlib.sha1("".join(lines).encode("utf-8")).hexdigest()
+
+
 def build(assets_dir, inventory_dir, warn=print):
     """Writes the pages and the index from the declared scenes; returns the index as written.
     Each warning line (see pictures_by_scene) goes to `warn`."""
@@ -159,7 +193,7 @@ def build(assets_dir, inventory_dir, warn=print):
     for old in os.listdir(out_dir):
         if old.endswith(".png") or old == INDEX:
             os.remove(os.path.join(out_dir, old))
-    index = {"margin": EXTRUDE, "pages": [], "pictures": {}}
+    index = {"margin": EXTRUDE, "pages": [], "pictures": {}, "unpacked": {}}
     for group, files in groups(by_scene).items():
         images = {}
         for f in files:
@@ -184,8 +218,15 @@ def build(assets_dir, inventory_dir, warn=print):
                                     "w": images[f].width, "h": images[f].height,
                                     "bytes": os.path.getsize(path), "sha1": file_digest(path)}
         for n, page in enumerate(pages):
-            page.save(os.path.join(assets_dir, index["pages"][first + n]["file"]))
+            entry = index["pages"][first + n]
+            page.save(os.path.join(assets_dir, entry["file"]))
+            entry["sha1"] = file_digest(os.path.join(assets_dir, entry["file"]))
     index["pictures"] = dict(sorted(index["pictures"].items()))
+    drawn = set().union(*by_scene.values()) if by_scene else set()
+    for f in sorted(drawn - set(index["pictures"])):
+        with Image.open(os.path.join(assets_dir, f)) as img:
+            index["unpacked"][f] = {"w": img.width, "h": img.height}
+    index["entries_sha1"] = entries_digest(index)
     with open(os.path.join(out_dir, INDEX), "w", encoding="utf-8", newline="\n") as f:
         json.dump(index, f, indent=1, sort_keys=True)
         f.write("\n")

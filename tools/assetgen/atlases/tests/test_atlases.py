@@ -53,6 +53,18 @@ class ShippedAtlases(unittest.TestCase):
                 self.assertEqual(page.getpixel((x - m, y - m)), own.getpixel((0, 0)))
                 self.assertEqual(page.getpixel((x + w + m - 1, y + h + m - 1)), own.getpixel((w - 1, h - 1)))
 
+    def test_the_index_carries_the_digest_of_its_entries_and_of_each_page(self):
+        self.assertEqual(self.index["entries_sha1"], atlases.entries_digest(self.index), "stale: rebuild the atlases")
+        for p in self.index["pages"]:
+            with self.subTest(p["file"]):
+                self.assertEqual(atlases.file_digest(ASSETS / p["file"]), p["sha1"], "stale: rebuild the atlases")
+
+    def test_every_picture_off_the_pages_has_its_size_recorded(self):
+        for name, e in self.index["unpacked"].items():
+            with self.subTest(name):
+                self.assertNotIn(name, self.index["pictures"])
+                self.assertEqual(picture_size(ASSETS / name), (e["w"], e["h"]), "stale: rebuild the atlases")
+
     def test_pictures_do_not_overlap(self):
         m = self.index["margin"]
         boxes = {}
@@ -65,6 +77,45 @@ class ShippedAtlases(unittest.TestCase):
                     if b[0] >= a[2]:
                         break
                     self.assertFalse(a[1] < b[3] and b[1] < a[3], "%s overlaps %s" % (a[4], b[4]))
+
+
+class EntriesDigest(unittest.TestCase):
+    # The same index and digest are in the engine's tests (tests/graphics/picture_atlas_test.cpp):
+    # the packer and the engine digest entries alike.
+    INDEX = {
+        "pages": [{"file": "atlases/Map_1.png", "keep": True, "sha1": "0123456789abcdef0123456789abcdef01234567"},
+                  {"file": "atlases/Level 2_1.png", "keep": False, "sha1": "89abcdef0123456789abcdef0123456789abcdef"}],
+        "pictures": {
+            "a.png": {"page": 0, "x": 2, "y": 56, "w": 8, "h": 8, "bytes": 99,
+                      "sha1": "ffffffffffffffffffffffffffffffffffffffff"},
+            "Zebra.png": {"page": 1, "x": 2, "y": 2, "w": 30, "h": 20, "bytes": 1234,
+                          "sha1": "fedcba9876543210fedcba9876543210fedcba98"},
+            "Cloud].png": {"page": 0, "x": 36, "y": 2, "w": 96, "h": 50, "bytes": 1922,
+                           "sha1": "00112233445566778899aabbccddeeff00112233"}},
+        "unpacked": {"level_Bgipad.png": {"w": 1024, "h": 768}},
+    }
+
+    def test_the_digest_is_the_engines(self):
+        self.assertEqual(atlases.entries_digest(self.INDEX), "f8217dc662d59a5a31a0df35f0d3d24820f0c09e")
+        self.assertEqual(atlases.entries_digest({"pages": [], "pictures": {}}),
+                         "da39a3ee5e6b4b0d3255bfef95601890afd80709")
+
+    def test_every_field_the_engine_reads_is_digested_and_nothing_else(self):
+        base = atlases.entries_digest(self.INDEX)
+        for path, value in [(("pages", 0, "keep"), False), (("pages", 1, "sha1"), "0" * 40),
+                            (("pictures", "a.png", "x"), 3), (("pictures", "Zebra.png", "bytes"), 1235),
+                            (("unpacked", "level_Bgipad.png", "h"), 769)]:
+            with self.subTest(path):
+                index = json.loads(json.dumps(self.INDEX))
+                entry = index
+                for key in path[:-1]:
+                    entry = entry[key]
+                entry[path[-1]] = value
+                self.assertNotEqual(atlases.entries_digest(index), base)
+        index = json.loads(json.dumps(self.INDEX))
+        index["pages"][0]["scene"] = "Map"
+        index["margin"] = 2
+        self.assertEqual(atlases.entries_digest(index), base, "what the engine does not read is not digested")
 
 
 class Grouping(unittest.TestCase):
@@ -182,6 +233,14 @@ class DeclaredScenes(unittest.TestCase):
             e = index["pictures"]["gear.png"]
             with Image.open(os.path.join(assets, "atlases", "shared_1.png")) as page:
                 self.assertEqual(page.convert("RGBA").getpixel((e["x"], e["y"])), colours["gear.png"])
+            # The pictures a scene draws off the pages have their sizes recorded (the stray one,
+            # which no scene draws, has not); the index carries its pages' and its own digests.
+            self.assertEqual(index["unpacked"], {"c.png": {"w": 6, "h": 4}, "wide.png": {"w": 600, "h": 4}})
+            for p in index["pages"]:
+                self.assertEqual(p["sha1"], atlases.file_digest(os.path.join(assets, p["file"])))
+            with open(os.path.join(assets, "atlases", "index.json"), encoding="utf-8") as f:
+                self.assertEqual(json.load(f), index)
+            self.assertEqual(index["entries_sha1"], atlases.entries_digest(index))
 
 
 if __name__ == "__main__":
