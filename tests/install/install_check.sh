@@ -61,7 +61,7 @@ scenes() { grep '"ev":"scene"' "$1" | sed 's/.*"class":"\([^"]*\)".*/\1/'; }
 
 # Asset faults are logged with these words by the texture cache, the file lookup, the audio
 # engine and the skeleton and particle loaders.
-asset_faults() { grep '"ev":"log"' "$1" | grep -i -E 'missing|unknown animation|no animation|cannot decode|unreadable|refusing'; }
+asset_faults() { grep '"ev":"log"' "$1" | grep -i -E 'missing|unknown animation|no animation|cannot decode|unreadable|refusing|refused|atlas index|atlas page|stale'; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tirimo-install-$mode.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT

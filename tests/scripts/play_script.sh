@@ -19,7 +19,7 @@ if [ "$status" -ne 0 ]; then
 fi
 # Asset faults are logged with these words by the texture cache, the file lookup, the audio
 # engine and the skeleton and particle loaders.
-faults=$(grep '"ev":"log"' trace.jsonl | grep -i -E 'missing|unknown animation|no animation|cannot decode|unreadable|refusing' || true)
+faults=$(grep '"ev":"log"' trace.jsonl | grep -i -E 'missing|unknown animation|no animation|cannot decode|unreadable|refusing|refused|atlas index|atlas page|stale' || true)
 if [ -n "$faults" ]; then
     echo "$name: asset faults during the run:"; echo "$faults" | head -n 20; exit 1
 fi
