@@ -35,7 +35,7 @@ std::shared_ptr<Animation> Animation::reversed() const {
 std::unique_ptr<Animate> Animate::create(std::shared_ptr<Animation> animation) {
     auto a = std::make_unique<Animate>();
     if (!animation) {
-        log("Animate: no animation given; the action does nothing");
+        warn("Animate: no animation given; the action does nothing");
         animation = Animation::create();
     }
     a->setDuration(animation->getDuration());
@@ -52,7 +52,7 @@ void Animate::startWithTarget(Node* target) {
     shown_ = -1;
     sprite_ = dynamic_cast<Sprite*>(target);
     if (!sprite_) {
-        log("Animate run on a %s, not a sprite: ignored", target ? target->typeName() : "null node");
+        warn("Animate run on a %s, not a sprite: ignored", target ? target->typeName() : "null node");
         return;
     }
     spriteAlive_ = NodeRef(sprite_);

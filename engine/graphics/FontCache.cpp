@@ -24,7 +24,7 @@ FontCache::FontCache() : fallback_(kSystemFallback) {
     if (startFontLibrary(&why)) {
         ttfReady_ = true;
     } else {
-        log("cannot start the font library: %s; labels show no text", why.c_str());
+        warn("cannot start the font library: %s; labels show no text", why.c_str());
     }
 }
 
@@ -51,11 +51,11 @@ std::string FontCache::fileFor(const std::string& name) {
     if (auto path = FileUtils::instance().resolveAsset(asset)) {
         file = path->string();
     } else if (!fallback_.empty() && std::filesystem::exists(fallback_)) {
-        log("missing font \"%s\" (%s): using %s instead", name.c_str(), asset.c_str(),
+        warn("missing font \"%s\" (%s): using %s instead", name.c_str(), asset.c_str(),
             std::filesystem::path(fallback_).stem().string().c_str());
         file = fallback_;
     } else {
-        log("missing font \"%s\" (%s) and no fallback font: its labels show no text", name.c_str(), asset.c_str());
+        warn("missing font \"%s\" (%s) and no fallback font: its labels show no text", name.c_str(), asset.c_str());
     }
     files_[name] = file;
     return file;
@@ -78,12 +78,12 @@ const Font* FontCache::font(const std::string& name, int pointSize) {
     if (!f && file != fallback_ && !fallback_.empty() && std::filesystem::exists(fallback_)) {
         // The game's file exists but is broken: the fallback stands in for it.
         if (reported_.insert(name).second)
-            log("unreadable font \"%s\" (%s): %s; using %s instead", name.c_str(), file.c_str(), why.c_str(),
+            warn("unreadable font \"%s\" (%s): %s; using %s instead", name.c_str(), file.c_str(), why.c_str(),
                 std::filesystem::path(fallback_).stem().string().c_str());
         f = open(fallback_, pointSize);
     }
     if (!f && reported_.insert(name + "\n").second)
-        log("cannot open font \"%s\" at size %d: its labels show no text", name.c_str(), pointSize);
+        warn("cannot open font \"%s\" at size %d: its labels show no text", name.c_str(), pointSize);
     return f;
 }
 

@@ -27,7 +27,7 @@ bool savePixels(const PixelData& pixels, const std::filesystem::path& path, Imag
     const char* kind = format == ImageFormat::Jpeg ? "JPEG" : "PNG";
     if (pixels.empty() || pixels.width <= 0 || pixels.height <= 0 ||
         pixels.rgba.size() != size_t(pixels.width) * size_t(pixels.height) * 4) {
-        log("cannot save picture \"%s\": %dx%d pixels with %zu bytes is not a picture", path.string().c_str(),
+        warn("cannot save picture \"%s\": %dx%d pixels with %zu bytes is not a picture", path.string().c_str(),
             pixels.width, pixels.height, pixels.rgba.size());
         return false;
     }
@@ -39,20 +39,20 @@ bool savePixels(const PixelData& pixels, const std::filesystem::path& path, Imag
                              ? encodePngFast(pixels, temp, why)
                              : encodeImageFile(pixels, temp, format, std::clamp(quality, 1, 100), why);
     if (!encoded) {
-        log("cannot save picture \"%s\" as %s: %s", path.string().c_str(), kind, why.c_str());
+        warn("cannot save picture \"%s\" as %s: %s", path.string().c_str(), kind, why.c_str());
         std::filesystem::remove(temp, ec);
         return false;
     }
     // A script's screenshot need not survive a power cut, only appear whole: it skips the sync,
     // which costs more than the encoding.
     if (format != ImageFormat::PngFast && !syncFile(temp)) {
-        log("cannot save picture \"%s\": the written data cannot be synced to disk", path.string().c_str());
+        warn("cannot save picture \"%s\": the written data cannot be synced to disk", path.string().c_str());
         std::filesystem::remove(temp, ec);
         return false;
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        log("cannot save picture \"%s\": %s", path.string().c_str(), ec.message().c_str());
+        warn("cannot save picture \"%s\": %s", path.string().c_str(), ec.message().c_str());
         std::filesystem::remove(temp, ec);
         return false;
     }

@@ -174,7 +174,7 @@ void Label::renderText() {
         return;
     }
     if (w > kMaxTextureSide || h > kMaxTextureSide) {
-        log("label \"%.40s\" is %dx%d, too large to draw", text_.c_str(), w, h);
+        warn("label \"%.40s\" is %dx%d, too large to draw", text_.c_str(), w, h);
         texture_.reset();
         return;
     }
@@ -193,7 +193,7 @@ void Label::renderText() {
         std::string why;
         std::optional<PixelData> line = font_->renderLine(lines_[i], &why);
         if (!line) {
-            log("label \"%.40s\": cannot render a line: %s", text_.c_str(), why.c_str());
+            warn("label \"%.40s\": cannot render a line: %s", text_.c_str(), why.c_str());
             continue;
         }
         int x0 = 0;

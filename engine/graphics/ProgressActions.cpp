@@ -17,7 +17,7 @@ void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     timer_ = dynamic_cast<ProgressTimer*>(target);
     if (!timer_) {
-        log("progress action run on a %s, not a progress timer: ignored", target ? target->typeName() : "null node");
+        warn("progress action run on a %s, not a progress timer: ignored", target ? target->typeName() : "null node");
         return;
     }
     from_ = timer_->getPercentage();

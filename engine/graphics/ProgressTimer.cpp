@@ -24,7 +24,7 @@ void ProgressTimer::setSprite(std::unique_ptr<Sprite> sprite) {
 void ProgressTimer::setType(Type type) {
     if (type == Type::Radial && !radialReported_) {
         radialReported_ = true;
-        log("progress timer: the radial kind is not drawn; shown as a bar");
+        warn("progress timer: the radial kind is not drawn; shown as a bar");
     }
 }
 

@@ -18,7 +18,7 @@ RenderTexture::~RenderTexture() {
 std::unique_ptr<RenderTexture> RenderTexture::create(int widthPx, int heightPx) {
     auto rt = std::make_unique<RenderTexture>();
     if (widthPx <= 0 || heightPx <= 0 || widthPx > kMaxSide || heightPx > kMaxSide) {
-        log("render texture %dx%d refused: each side must be 1 to %d pixels; it draws nothing", widthPx, heightPx,
+        warn("render texture %dx%d refused: each side must be 1 to %d pixels; it draws nothing", widthPx, heightPx,
             kMaxSide);
         return rt;
     }
@@ -33,10 +33,10 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int widthPx, int heightPx) 
         if (rt->target_.valid()) {
             texture = rt->target_.texture;
         } else {
-            log("render texture %dx%d: the renderer could not make its target; it draws nothing", widthPx, heightPx);
+            warn("render texture %dx%d: the renderer could not make its target; it draws nothing", widthPx, heightPx);
         }
     } else {
-        log("no renderer: render texture %dx%d draws nothing and saves black", widthPx, heightPx);
+        warn("no renderer: render texture %dx%d draws nothing and saves black", widthPx, heightPx);
     }
     if (!texture) texture = Texture2D::gpuOnly("render texture", widthPx, heightPx);
     auto sprite = Sprite::createWithTexture(std::move(texture));
@@ -54,7 +54,7 @@ bool RenderTexture::isBacked() const { return liveBackend() != nullptr; }
 
 bool RenderTexture::startPass(bool clear, Color4F colour) {
     if (drawing_) {
-        log("render texture: begin while already drawing; ignored");
+        warn("render texture: begin while already drawing; ignored");
         return false;
     }
     drawing_ = true;
@@ -62,7 +62,7 @@ bool RenderTexture::startPass(bool clear, Color4F colour) {
     if (!backend) {
         if (target_.valid() && !lostReported_) {
             lostReported_ = true;
-            log("render texture %dx%d: its renderer is gone; it draws nothing", width_, height_);
+            warn("render texture %dx%d: its renderer is gone; it draws nothing", width_, height_);
         }
         return false;
     }
@@ -88,7 +88,7 @@ void RenderTexture::visitRunningScene() {
     Director* d = Director::getInstance();
     Scene* scene = d ? d->getRunningScene() : nullptr;
     if (!scene) {
-        log("render texture: no running scene to draw");
+        warn("render texture: no running scene to draw");
         return;
     }
     visitInto(*scene);
@@ -96,7 +96,7 @@ void RenderTexture::visitRunningScene() {
 
 void RenderTexture::end() {
     if (!drawing_) {
-        log("render texture: end without begin; ignored");
+        warn("render texture: end without begin; ignored");
         return;
     }
     drawing_ = false;
@@ -109,7 +109,7 @@ void RenderTexture::end() {
 
 void RenderTexture::clear(float r, float g, float b, float a) {
     if (drawing_) {
-        log("render texture: clear while drawing; ignored");
+        warn("render texture: clear while drawing; ignored");
         return;
     }
     beginWithClear(r, g, b, a);
@@ -129,16 +129,16 @@ PixelData RenderTexture::readPixels() {
 
 bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format) {
     if (!FileUtils::isSafeRelativeName(fileName)) {
-        log("render texture: cannot save to \"%s\": not a plain file name", fileName.c_str());
+        warn("render texture: cannot save to \"%s\": not a plain file name", fileName.c_str());
         return false;
     }
     if (!hasValidSize()) {
-        log("render texture: cannot save \"%s\": it has no size", fileName.c_str());
+        warn("render texture: cannot save \"%s\": it has no size", fileName.c_str());
         return false;
     }
     PixelData pixels = readPixels();
     if (pixels.empty()) {
-        log("render texture: cannot save \"%s\": the renderer gave no pixels", fileName.c_str());
+        warn("render texture: cannot save \"%s\": the renderer gave no pixels", fileName.c_str());
         return false;
     }
     return savePixels(pixels, FileUtils::instance().dataPath(fileName), format);

@@ -82,14 +82,14 @@ public:
     template <class T>
     static std::unique_ptr<CallFunc> create(T* self, void (T::*member)()) {
         if (!self || !member) {
-            log("CallFunc: no handler given; the call-back does nothing");
+            warn("CallFunc: no handler given; the call-back does nothing");
             return create(std::function<void()>{});
         }
         if constexpr (std::is_base_of_v<Node, T>) {
             NodeRef owner(self);
             return create([owner, self, member] {
                 if (!owner) {
-                    log("CallFunc: the handler's node is gone; call skipped");
+                    warn("CallFunc: the handler's node is gone; call skipped");
                     return;
                 }
                 (self->*member)();
@@ -115,14 +115,14 @@ public:
     template <class T>
     static std::unique_ptr<CallFuncN> create(T* self, void (T::*member)(Node*)) {
         if (!self || !member) {
-            log("CallFuncN: no handler given; the call-back does nothing");
+            warn("CallFuncN: no handler given; the call-back does nothing");
             return create(std::function<void(Node*)>{});
         }
         if constexpr (std::is_base_of_v<Node, T>) {
             NodeRef owner(self);
             return create([owner, self, member](Node* n) {
                 if (!owner) {
-                    log("CallFuncN: the handler's node is gone; call skipped");
+                    warn("CallFuncN: the handler's node is gone; call skipped");
                     return;
                 }
                 (self->*member)(n);
