@@ -1,14 +1,11 @@
 // Feeds arbitrary bytes to the atlas index reader as atlases/index.json, then has the texture
 // cache place a packed picture through it and cut the picture's pixels from its page, as a
 // renderer handed that picture does. The assets folder holds one real 8x8 page and the packed
-// picture's own 7-byte file, so an index naming "a.png" with "bytes": 7 reaches the page.
+// picture's own 7-byte file. The index's checksums (of its entries, of the page, of the picture's
+// file) cannot be guessed by a fuzzer, so an input that is a JSON object is also sealed with the
+// right ones before it goes to the cache: that is how its places reach the range checks.
 // Whatever the index holds, a placement it yields lies on an existing page, and a picture the
 // cache cuts from a page lies inside it.
-//
-// An index whose page is itself a packed picture (on itself, or round a loop of pages) sends the
-// cache looking for the page for ever, until the stack runs out. While that is being mended,
-// TIRIMO_FUZZ_SKIP_PAGE_LOOPS=1 keeps such an index away from the cache, so that a long run goes
-// on finding other faults instead of that one again.
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,10 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/graphics/PictureAtlasIndex.h"
+#include "engine/graphics/Sha1.h"
 #include "engine/graphics/PngFastEncoder.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/platform/FileUtils.h"
@@ -30,6 +31,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kPicture = "a.png";
+
+std::vector<uint8_t> readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 const fs::path& assets() {
     static const fs::path root = [] {
@@ -45,24 +51,22 @@ const fs::path& assets() {
     return root;
 }
 
-// True when the cache, looking for the picture's page, would be sent to a page it is already
-// looking for.
-bool pageLoop(const engine::PictureAtlasIndex& index) {
-    std::set<std::string> seen;
-    for (std::string name = kPicture; seen.insert(name).second;) {
-        auto at = index.find(name);
-        if (!at) return false;
-        name = index.page(at->page).file;
+// The input with the checksums the packer would have written for the test's page and picture;
+// the input itself when it is no JSON object.
+std::string sealed(const std::string& text) {
+    auto index = nlohmann::json::parse(text, nullptr, false);
+    if (!index.is_object()) return text;
+    if (auto pages = index.find("pages"); pages != index.end() && pages->is_array()) {
+        for (auto& page : *pages)
+            if (page.is_object() && page.value("file", nlohmann::json()) == "atlases/page.png")
+                page["sha1"] = engine::sha1Hex(readAll(assets() / "atlases" / "page.png"));
     }
-    return true;
-}
-
-bool skipPageLoops() {
-    static const bool skip = [] {
-        const char* s = std::getenv("TIRIMO_FUZZ_SKIP_PAGE_LOOPS");
-        return s && std::string(s) == "1";
-    }();
-    return skip;
+    if (auto pictures = index.find("pictures"); pictures != index.end() && pictures->is_object()) {
+        if (auto at = pictures->find(kPicture); at != pictures->end() && at->is_object())
+            (*at)["sha1"] = engine::sha1Hex(std::string_view("picture"));
+    }
+    index["entries_sha1"] = engine::PictureAtlasIndex::entriesDigest(index);
+    return index.dump();
 }
 
 }  // namespace
@@ -77,12 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
     }
 
-    if (skipPageLoops() && pageLoop(index)) return 0;
-
-    // The same index through the texture cache, which reads it from the assets folder.
+    // The index sealed, through the texture cache, which reads it from the assets folder.
     {
+        const std::string seal = sealed(text);
         std::ofstream out(assets() / engine::PictureAtlasIndex::kIndexFile, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), std::streamsize(text.size()));
+        out.write(seal.data(), std::streamsize(seal.size()));
     }
     engine::FileUtils::instance().setAssetsRoot(assets());
     auto& cache = engine::TextureCache::instance();
