@@ -1,7 +1,7 @@
 // The program's entry: parses the command line, then runs the game in a window or headless.
 //
 //   tirimo [--frame WxH] [--headless [--script FILE] [--prepare-ahead]] [--trace FILE] [--seed N]
-//          [--data-dir DIR] [--assets DIR] [--verbose]
+//          [--data-dir DIR] [--assets DIR] [--verbose] [GROWN-UPS' OPTIONS]
 //   tirimo --help | --version
 //
 //   --frame WxH      the drawing surface in pixels handed to the launch handler (default 1024x768)
@@ -18,6 +18,12 @@
 //   --verbose        the game's ordinary log lines on stderr too (warnings and errors always are)
 //   --help           this list, on stdout;  --version  the program's name and version
 //
+// The grown-ups' options (Classes/shell/GrownUpOptions.h) are written to the settings store at
+// launch and so kept for later runs, as a grown-up's settings screen would keep them:
+//   --helper, --no-helper      the helping hand on or off
+//   --captions, --no-captions  the captions of the spoken prompts on or off
+//   --volume-voice N, --volume-effects N, --volume-music N   each volume, 0 to 100 percent
+//
 // The manual page (man/tirimo.6.in) lists the same options; the install check compares the two.
 // A value is taken whole or refused: "--seed 12abc", an empty file or folder name, or a value
 // that is itself an option ("--data-dir --headless", a forgotten value) exits with status 2 and
@@ -29,6 +35,7 @@
 #include <variant>
 
 #include "Classes/flow/AppDelegate.h"
+#include "Classes/shell/GrownUpOptions.h"
 #include "host/DesktopHost.h"
 #include "app/AssetsFolder.h"
 #include "engine/platform/Log.h"
@@ -54,11 +61,13 @@ namespace {
 struct Arguments {
     engine::RuntimeOptions runtime;
     std::string scriptPath;
+    GrownUpChanges grownUps;
 };
 
 constexpr const char* kUsage =
     "usage: tirimo [--frame WxH] [--headless [--script FILE] [--prepare-ahead]] [--trace FILE] [--seed N]\n"
-    "              [--data-dir DIR] [--assets DIR] [--verbose]\n"
+    "              [--data-dir DIR] [--assets DIR] [--verbose] [--helper] [--captions]\n"
+    "              [--volume-voice N] [--volume-effects N] [--volume-music N]\n"
     "       tirimo --help | --version\n";
 
 constexpr const char* kOptions =
@@ -75,6 +84,14 @@ constexpr const char* kOptions =
     "  --assets DIR     where the game's pictures and sounds are (default: found beside the program)\n"
     "  --verbose        print the game's ordinary log lines too (warnings always are)\n"
     "  --version        print the program's name and version\n"
+    "\n"
+    "For grown-ups (kept in the settings for later runs, until changed again):\n"
+    "  --helper, --no-helper      a child who is stuck hears the instruction again after 8 s\n"
+    "                             without a touch, and a hand shows what to do after 16 s\n"
+    "  --captions, --no-captions  the words of each spoken instruction at the bottom of the screen\n"
+    "  --volume-voice N           the spoken voice, from 0 to 100 percent (default 100)\n"
+    "  --volume-effects N         the sound effects, from 0 to 100 percent (default 100)\n"
+    "  --volume-music N           the music, from 0 to 100 percent (default 100)\n"
     "\n"
     "Exit status: 0 when the game ends normally, 1 when it cannot start, 2 for a bad command line,\n"
     "a bad script or no display to open a window on.\n";
@@ -164,6 +181,17 @@ int main(int argc, char** argv) {
             assets.given = v;
         } else if (a == "--verbose") {
             engine::setLogVerbose(true);
+        } else if (a == "--helper" || a == "--no-helper") {
+            args.grownUps.helper = a == "--helper";
+        } else if (a == "--captions" || a == "--no-captions") {
+            args.grownUps.captions = a == "--captions";
+        } else if (a == "--volume-voice" || a == "--volume-effects" || a == "--volume-music") {
+            const char* v = value(a.c_str());
+            auto volume = v ? parseGrownUpVolume(v) : std::nullopt;
+            if (!volume)
+                return usage(a + " needs a whole number from 0 to 100" + (v ? ", not \"" + std::string(v) + "\"" : ""));
+            (a == "--volume-voice" ? args.grownUps.voice : a == "--volume-effects" ? args.grownUps.effects
+                                                                                    : args.grownUps.music) = volume;
         } else if (a == "--help" || a == "-h") {
             std::printf("%s\n%s", kUsage, kOptions);
             return 0;
@@ -194,7 +222,7 @@ int main(int argc, char** argv) {
     }
 
     DesktopHost host(DesktopHost::picturesDirFor(args.runtime));
-    AppDelegate app(host);
+    AppDelegate app(host, args.grownUps);
     if (!args.runtime.headless) return engine::runWindowed(args.runtime, app);
 
     engine::Runtime runtime(args.runtime);

@@ -13,6 +13,7 @@
 #include "Classes/shell/SceneRegistry.h"
 #include "Classes/shell/ScreenProfile.h"
 #include "Classes/shell/demoClass.h"
+#include "Classes/widgets/HelpingHand.h"
 #include "host/HostActivity.h"
 
 using namespace engine;
@@ -71,7 +72,9 @@ void writeLaunchKeys() {
     setBoolAndFlush("Ad_Gravity_Bottom", true);
 }
 
-AppDelegate::AppDelegate(HostActivity& host) : host_(&host) { registerGameScenes(); }
+AppDelegate::AppDelegate(HostActivity& host, GrownUpChanges grownUps) : host_(&host), grownUps_(grownUps) {
+    registerGameScenes();
+}
 
 AppDelegate::~AppDelegate() {
     // A phone's host may outlive the game and call back from its own threads: from now on its
@@ -102,6 +105,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     audio().setBackgroundMusicVolume(1.0f);
 
     writeLaunchKeys();
+    writeGrownUpChanges(grownUps_);
+    applyGrownUpOptions(readGrownUpOptions());
 
     director->runWithScene(titleScene());
 
@@ -111,6 +116,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    HelpingHand::stopForBackground();
     Director::getInstance()->stopAnimation();
     audio().setBackgroundMusicVolume(0);
     audio().pauseBackgroundMusic();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "Classes/levels/Tirimo_Phase_1_Hints.h"
+
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
 #include "Classes/shell/ScreenProfile.h"
+#include "Classes/widgets/HelpingHand.h"
 #include "Classes/widgets/SettingPanel.h"
 #include "Classes/widgets/SoundAction.h"
 #include "engine/audio/AudioEngine.h"
@@ -212,6 +215,7 @@ bool Tirimo_Phase_1::init() {
     }
 
     finishInit();
+    HelpingHand::attachTo(*this, phase1_hints::kHints);
     return true;
 }
 
@@ -415,6 +419,32 @@ void Tirimo_Phase_1::Navigate() {
     markLevelWon();
     writeProgressFlag(kProgressKey);
     returnToMap(Transition::fade(kMapFade));
+}
+
+// ---- the helping hand ----
+
+int Tirimo_Phase_1::waitingStep() const {
+    const int n = part_step + 1;
+    if (n > kParts || drag_part == n || !isTouchEnabled()) return 0;
+    // Off-screen on the left until its slide-in begins.
+    return loose_[n - 1]->getPositionX() > 0 ? n : 0;
+}
+
+Node* Tirimo_Phase_1::hintedNode(HintThing thing) const {
+    switch (thing.kind) {
+        case phase1_hints::kLoosePart: return loosePart(thing.number);
+        case phase1_hints::kPlaceFor: return placeFor(thing.number);
+        default: return nullptr;
+    }
+}
+
+Sprite* Tirimo_Phase_1::placeFor(int n) const {
+    if (n < 1 || n > kParts) return nullptr;
+    for (int p : part(n).tries) {
+        if (p == 0) break;
+        if (int shared = place(p).sharedSlot; shared < 0 || slot_free[shared]) return outline_[p - 1];
+    }
+    return nullptr;
 }
 
 Sprite* Tirimo_Phase_1::loosePart(int n) const { return n >= 1 && n <= kParts ? loose_[n - 1] : nullptr; }

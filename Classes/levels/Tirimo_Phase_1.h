@@ -8,11 +8,13 @@
 // never removed while the scene lives (fitted parts are hidden and parked above the screen), so
 // the pointers below stay valid for the scene's lifetime. Places and parts are numbered from 1,
 // as the game's script numbers them; the accessors return null for numbers outside 1–16.
+// The helping hand's steps are in Tirimo_Phase_1_Hints.h: part n waits as step n.
 #include <array>
 #include <memory>
 #include <string>
 
 #include "Classes/widgets/GameLayer.h"
+#include "Classes/widgets/HintTable.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -22,7 +24,7 @@ class SkeletonNode;
 class Sprite;
 }  // namespace engine
 
-class Tirimo_Phase_1 : public LevelLayer {
+class Tirimo_Phase_1 : public LevelLayer, public HintedLevel {
 public:
     static constexpr int kPlaces = 16;
     static constexpr int kParts = 16;
@@ -116,6 +118,13 @@ public:
     engine::ParticleSystemNode* burstOf(int p) const;
     engine::SkeletonNode* animatedBus() const { return bus_; }
     SettingPanel* settingsPanel() const { return panel_; }
+    // The outline part n goes to now: the first of its places still free, null when none is.
+    engine::Sprite* placeFor(int n) const;
+
+    // ---- for the helping hand ----
+    // Part n waits (step n) from when it starts to come on until the child picks it up.
+    int waitingStep() const override;
+    engine::Node* hintedNode(HintThing thing) const override;
 
 private:
     void slideIn(int n);

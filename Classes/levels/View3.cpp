@@ -1,7 +1,9 @@
 // The drop-off ride: set-up, touches, the end of the ride and the scenery along the route.
 #include "Classes/levels/View3.h"
 
+#include "Classes/levels/View3_Hints.h"
 #include "Classes/levels/View3_Layout.h"
+#include "Classes/widgets/HelpingHand.h"
 
 using namespace view3;
 
@@ -58,6 +60,7 @@ bool View3::init() {
 
     buildSettingPanel();
     finishInit();
+    HelpingHand::attachTo(*this, view3_hints::kHints);
     return true;
 }
 
@@ -412,3 +415,39 @@ void View3::tapSun(Vec2 inRoute) {
 }
 
 void View3::Sun_tap() { sun_->setTag(kSunTappable); }
+
+// ---- the helping hand ----
+
+// The lowest destination reached whose passenger is still on board: the stop the bus stands at.
+int View3::passengerAtStop() const {
+    if (!waiting_at_stop) return 0;
+    for (int k = 1; k <= kDestinations; ++k) {
+        auto it = std::find(destination_.begin(), destination_.end(), k);
+        if (it == destination_.end() || route_->getPositionX() > -POSX() * destination(k).threshold) continue;
+        if (const int p = int(it - destination_.begin()) + 1; seated_[p - 1]->getTag() == 1) return p;
+    }
+    return 0;
+}
+
+int View3::waitingStep() const {
+    if (end_started || dropped_count >= kPassengers || !isTouchEnabled()) return 0;
+    if (waiting_at_stop) return passengerAtStop();
+    // Driving, or the pedal not free: a forced wait.
+    if (accelerator_->getTag() != kPedalOn || pressed_watch || route_->getNumberOfRunningActions() > 0) return 0;
+    return view3_hints::kDriveOn;
+}
+
+Node* View3::hintedNode(HintThing thing) const {
+    switch (thing.kind) {
+        case view3_hints::kPedal: return accelerator_;
+        case view3_hints::kPassenger: return seatedFigure(thing.number);
+        default: return nullptr;
+    }
+}
+
+bool View3::answersTouchAt(Vec2 windowPoint) const {
+    const Vec2 inRoute = route_->convertToNodeSpace(windowPoint);
+    auto under = [inRoute](const Sprite* s) { return s->getBoundingBox().containsPoint(inRoute); };
+    return under(sun_) || std::any_of(tree1_.begin(), tree1_.end(), under) ||
+           std::any_of(tree2_.begin(), tree2_.end(), under);
+}

@@ -13,12 +13,14 @@
 // 1–4 and destinations 1–10, as the game numbers them; the accessors return null outside that.
 //
 // Files: View3.cpp (set-up, touches, the end of the ride, scenery), View3_Driving.cpp (driving and
-// the stop check), View3_Passengers.cpp (bubbles and drops); the route and layout tables in View3_Layout.h.
+// the stop check), View3_Passengers.cpp (bubbles and drops); the route and layout tables in
+// View3_Layout.h, the helping hand's steps in View3_Hints.h.
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "Classes/widgets/GameLayer.h"
+#include "Classes/widgets/HintTable.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -28,7 +30,7 @@ class SkeletonNode;
 class Sprite;
 }  // namespace engine
 
-class View3 : public LevelLayer {
+class View3 : public LevelLayer, public HintedLevel {
 public:
     static constexpr int kPassengers = 4;
     static constexpr int kDestinations = 10;
@@ -146,6 +148,15 @@ public:
     engine::Sprite* bigWheel() const { return big_wheel_; }
     const std::vector<engine::Sprite*>& backgroundTiles() const { return tiles_; }
     SettingPanel* settingsPanel() const { return panel_; }
+    // The passenger whose stop the bus stands at (1-4), 0 when it stands at none.
+    int passengerAtStop() const;
+
+    // ---- for the helping hand ----
+    // At passenger p's stop, step p; standing between stops with the pedal free, the drive-on step.
+    int waitingStep() const override;
+    engine::Node* hintedNode(HintThing thing) const override;
+    // The trees and the sun answer taps of their own.
+    bool answersTouchAt(engine::Vec2 windowPoint) const override;
 
 private:
     static bool valid(int p) { return p >= 1 && p <= kPassengers; }

@@ -11,6 +11,7 @@
 #include "engine/platform/Trace.h"
 #include "engine/runtime/Services.h"
 #include "Classes/shell/GameState.h"
+#include "Classes/shell/GrownUpOptions.h"
 #include "host/HostActivity.h"
 
 using namespace engine;
@@ -123,8 +124,20 @@ void demoClass::saveShareCallback() {
     log("Sharing Done");
 }
 
+void demoClass::setGrownUpOptions(const std::string& text) {
+    traceBridge("GrownUpOptions", text);
+    auto parsed = parseGrownUpChanges(text);
+    if (auto* why = std::get_if<std::string>(&parsed)) {
+        log("GrownUpOptions: %s; nothing changed", why->c_str());
+        return;
+    }
+    writeGrownUpChanges(std::get<GrownUpChanges>(parsed));
+    applyGrownUpOptions(readGrownUpOptions());
+}
+
 bool demoClass::hostEntry(const std::string& name, const std::string& arg) {
     if (name == "ScaleMyView") ScaleMyView(arg);
+    else if (name == "GrownUpOptions") setGrownUpOptions(arg);
     else if (name == "isAdColonyAdAvailable") isAdColonyAdAvailable();
     else if (name == "AdColonyVideoShown") AdColonyVideoShown();
     else if (name == "saveShareCallback") saveShareCallback();

@@ -29,6 +29,10 @@ public:
     static void isAdColonyAdAvailable();
     static void AdColonyVideoShown();
     static void saveShareCallback();
+    // Sets grown-ups' options (GrownUpOptions.h) from a port's or the web page's settings, e.g.
+    // "helper=1,captions=0,voice=80": stored, then applied at once. A text that cannot be read
+    // whole is refused with a log line saying why, and changes nothing.
+    static void setGrownUpOptions(const std::string& options);
     // Routes a host callback by name; false for an unknown name.
     static bool hostEntry(const std::string& name, const std::string& arg);
 };

@@ -31,6 +31,9 @@ public:
     virtual void resumeEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;
+    // One effect's own gain, 0..1, multiplied into the effects volume for that effect alone (the
+    // listener's voice or effects volume; see AudioEngine). Every effect starts at 1.
+    virtual void setEffectGain(unsigned id, float gain) = 0;
     // True while the effect sounds: not finished, not stopped, not paused.
     virtual bool isEffectPlaying(unsigned id) = 0;
 

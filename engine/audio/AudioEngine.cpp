@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -100,11 +99,58 @@ bool AudioEngine::loadSpeechList(const std::string& assetName) {
 
 void AudioEngine::update(double dt) {
     backend_->update(dt);
-    for (auto it = speakingIds_.begin(); it != speakingIds_.end();)
-        it = backend_->isEffectPlaying(*it) ? std::next(it) : speakingIds_.erase(it);
-    // Muted effects say nothing, so the music has nothing to make room for.
-    const bool speaking = !speakingIds_.empty() && effectsVolume_ > 0.f;
+    std::erase_if(speaking_, [this](const Prompt& p) { return !backend_->isEffectPlaying(p.id); });
+    // A paused effect is not playing, but it may sound again: it keeps its place.
+    std::erase_if(live_, [this](const auto& e) {
+        return !backend_->isEffectPlaying(e.first) && !pausedIds_.count(e.first);
+    });
+    // Muted effects or a muted voice say nothing, so the music has nothing to make room for.
+    const bool speaking = !speaking_.empty() && effectsVolume_ > 0.f && voiceLevel_ > 0.f;
     if (ducking_.advance(dt, speaking)) applyMusicVolume();
+}
+
+void AudioEngine::started(unsigned id, const std::string& file, bool loop) {
+    if (!backend_->isEffectPlaying(id)) return;  // a missing file: nothing sounds
+    const bool voice = isSpeech(file);
+    live_[id] = voice;
+    if (const float gain = gainFor(voice); gain != 1.f) backend_->setEffectGain(id, gain);
+    if (!loop && voice) speaking_.push_back({id, file});
+}
+
+unsigned AudioEngine::playAside(const std::string& file) {
+    unsigned id = nextAsideId_++;
+    if (nextAsideId_ == 0) nextAsideId_ = kFirstAsideId;
+    backend_->playEffect(id, file, false);
+    started(id, file, false);
+    return id;
+}
+
+void AudioEngine::stopAside(unsigned id) {
+    if (id != 0) backend_->stopEffect(id);
+    pausedIds_.erase(id);
+}
+
+void AudioEngine::setListenerVolume(Listener kind, float volume) {
+    auto v = clampedVolume(volume, "setListenerVolume");
+    if (!v || *v == listenerVolume(kind)) return;
+    switch (kind) {
+        case Listener::Voice: voiceLevel_ = *v; break;
+        case Listener::Effects: effectsLevel_ = *v; break;
+        case Listener::Music:
+            musicLevel_ = *v;
+            applyMusicVolume();
+            return;
+    }
+    for (const auto& [id, voice] : live_) backend_->setEffectGain(id, gainFor(voice));
+}
+
+float AudioEngine::listenerVolume(Listener kind) const {
+    switch (kind) {
+        case Listener::Voice: return voiceLevel_;
+        case Listener::Effects: return effectsLevel_;
+        case Listener::Music: return musicLevel_;
+    }
+    return 1.f;
 }
 
 void AudioEngine::emit(const char* kind, const char* op) {
@@ -147,26 +193,32 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     if (trace_)
         trace_->emit({{"ev", "effect"}, {"op", "play"}, {"file", file}, {"id", id}, {"loop", loop}});
     backend_->playEffect(id, file, loop);
-    if (!loop && isSpeech(file) && backend_->isEffectPlaying(id)) speakingIds_.insert(id);
+    started(id, file, loop);
     return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
     if (trace_) trace_->emit({{"ev", "effect"}, {"op", "stop"}, {"id", id}});
     if (id != 0) backend_->stopEffect(id);
+    pausedIds_.erase(id);
 }
 
 void AudioEngine::pauseEffect(unsigned id) {
-    if (id != 0) backend_->pauseEffect(id);
+    if (id == 0) return;
+    backend_->pauseEffect(id);
+    if (live_.count(id)) pausedIds_.insert(id);
 }
 
 void AudioEngine::resumeEffect(unsigned id) {
-    if (id != 0) backend_->resumeEffect(id);
+    if (id == 0) return;
+    backend_->resumeEffect(id);
+    pausedIds_.erase(id);
 }
 
 void AudioEngine::stopAllEffects() {
     emit("effect", "stopAll");
     backend_->stopAllEffects();
+    pausedIds_.clear();
 }
 
 void AudioEngine::setEffectsVolume(float volume) {

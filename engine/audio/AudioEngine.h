@@ -19,10 +19,25 @@
 // them in "speech_files.txt" beside the sounds), the music the backend plays is ducked by
 // MusicDucking and restored after it. The game's music volume, getBackgroundMusicVolume() and
 // the trace stay what the game asked for; only the volume handed to the backend is lowered.
+//
+// The listener's volumes: three of the listener's own (a grown-up's choice), for the voice (the
+// prompts of the speech list), the other effects and the music, 0..1 and 1 until set. Each
+// multiplies what the game asks for, on top of it: the backend is given the game's effects volume
+// and, for each effect, the gain of its kind (setEffectGain; a change reaches the effects already
+// sounding), and for the music the game's volume times the ducking times the music volume. The
+// game's own volumes, their getters and the trace stay what the game asked for.
+//
+// Sounds aside: a helper of the game (the helping hand's reminder) plays its sounds beside the
+// game's own with playAside(). They leave no effect event in the trace (the helper writes events
+// of its own kind) and take their ids from a range of their own, so the game's ids and trace are
+// what they would be without them; otherwise they are effects like any other (scaled, ducking the
+// music when they are speech, stopped by stopAllEffects()).
 // Main thread only.
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MusicDucking.h"
@@ -71,16 +86,36 @@ public:
     // True while the effect sounds (not finished, stopped or paused).
     bool isEffectPlaying(unsigned id);
 
+    // Plays or stops a sound aside (above): untraced, its id kFirstAsideId or above (the game's
+    // own ids, counted from 1, would need two billion effects to get there).
+    static constexpr unsigned kFirstAsideId = 0x80000000u;
+    unsigned playAside(const std::string& file);
+    void stopAside(unsigned id);
+
+    // ---- the listener's volumes (above) ----
+    enum class Listener { Voice, Effects, Music };
+    // Clamped to 0..1; a NaN is refused with a log line. Not traced.
+    void setListenerVolume(Listener kind, float volume);
+    float listenerVolume(Listener kind) const;
+
     // Once per fixed step of the frame loop: the backend notices finished effects, then the
     // music's ducking moves one step.
     void update(double dt);
 
     // The factor the music is ducked by now (1 when no prompt plays), and the volume the
-    // backend was last given for the music: the game's volume times that factor.
+    // backend was last given for the music: the game's volume times that factor times the
+    // listener's music volume.
     float musicDuckGain() const { return ducking_.gain(); }
-    float appliedMusicVolume() const { return musicVolume_ * ducking_.gain(); }
+    float appliedMusicVolume() const { return musicVolume_ * ducking_.gain() * musicLevel_; }
     // True while a spoken prompt sounds.
-    bool isSpeaking() const { return !speakingIds_.empty(); }
+    bool isSpeaking() const { return !speaking_.empty(); }
+    // The spoken prompts sounding now, in the order they started (as last seen by update() or a
+    // play: a prompt stopped in this step goes at the next update).
+    struct Prompt {
+        unsigned id;
+        std::string file;
+    };
+    const std::vector<Prompt>& promptsSounding() const { return speaking_; }
 
     AudioBackend& backend() { return *backend_; }
     void setTrace(Trace* trace) { trace_ = trace; }
@@ -89,15 +124,23 @@ private:
     void emit(const char* kind, const char* op);
 
     void applyMusicVolume() { backend_->setMusicVolume(appliedMusicVolume()); }
+    // Hands the backend the new effect, remembered until it ends: its kind's gain, and whether it
+    // is a prompt that speaks.
+    void started(unsigned id, const std::string& file, bool loop);
+    float gainFor(bool voice) const { return voice ? voiceLevel_ : effectsLevel_; }
 
     std::unique_ptr<AudioBackend> backend_;
     Trace* trace_ = nullptr;
     std::set<std::string> speechFiles_;
-    std::set<unsigned> speakingIds_;  // prompts started and not yet seen to end
+    std::vector<Prompt> speaking_;   // prompts started and not yet seen to end, oldest first
+    std::map<unsigned, bool> live_;  // effects started and not yet seen to end: is it voice
+    std::set<unsigned> pausedIds_;   // of those, the paused ones: they may sound again
     MusicDucking ducking_;
     unsigned nextEffectId_ = 1;
+    unsigned nextAsideId_ = kFirstAsideId;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;
+    float voiceLevel_ = 1.f, effectsLevel_ = 1.f, musicLevel_ = 1.f;
 };
 
 }  // namespace engine

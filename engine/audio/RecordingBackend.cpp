@@ -70,6 +70,10 @@ void RecordingBackend::resumeEffect(unsigned id) {
     if (auto it = effects_.find(id); it != effects_.end()) it->second.paused = false;
 }
 
+void RecordingBackend::setEffectGain(unsigned id, float gain) {
+    if (auto it = effects_.find(id); it != effects_.end()) it->second.gain = gain;
+}
+
 bool RecordingBackend::isEffectPlaying(unsigned id) {
     auto it = effects_.find(id);
     return it != effects_.end() && !it->second.paused;

@@ -2,7 +2,7 @@
 // A backend with no device, for headless runs and tests: it records what would be playing.
 //
 // Implemented: music (play, stop, pause, resume, volume), effects (play, stop, pause, resume,
-// stop all, volume, preload) and a snapshot of what is sounding now.
+// stop all, volume, each effect's own gain, preload) and a snapshot of what is sounding now.
 // Time: the backend's clock is the game's, moved only by update(dt). An effect lasts as long as
 // its file, read from the file's headers (WAV, Ogg Vorbis/Opus, MP3; see AudioDuration.h) once
 // per file and cached; a looping effect lasts until stopped; a paused one does not age. A file
@@ -34,6 +34,7 @@ public:
         bool loop = false;
         bool paused = false;
         double remaining = 0;  // seconds left; ignored when looping
+        float gain = 1.f;      // its own, on top of the effects volume
     };
 
     const char* name() const override { return "recording"; }
@@ -52,6 +53,7 @@ public:
     void resumeEffect(unsigned id) override;
     void stopAllEffects() override { effects_.clear(); }
     void setEffectsVolume(float volume) override { effectsVolume_ = volume; }
+    void setEffectGain(unsigned id, float gain) override;
     bool isEffectPlaying(unsigned id) override;
 
     void update(double dt) override;

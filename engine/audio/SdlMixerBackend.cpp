@@ -37,6 +37,7 @@ struct SdlMixerBackend::Impl {
         bool loop = false;
         bool paused = false;
         unsigned seenEnds = 0;  // the channel's end count when the owner started
+        float gain = 1.f;       // the owner's own gain; the channel's volume is the effects volume times it
     };
 
     std::vector<Channel> channels;
@@ -44,6 +45,9 @@ struct SdlMixerBackend::Impl {
     std::map<std::string, Mix_Chunk*> chunks;
     Mix_Music* music = nullptr;
     std::string musicFile;
+    float effectsVolume = 1.f;
+
+    void applyChannelVolume(int ch) { Mix_Volume(ch, mixVolume(effectsVolume * channels[ch].gain)); }
 
     void release(int ch) {
         Channel& c = channels[ch];
@@ -206,6 +210,11 @@ void SdlMixerBackend::playEffect(unsigned id, const std::string& file, bool loop
         Mix_HaltChannel(ch);
         m.release(ch);
     }
+    // The channel's last owner had a gain of its own: this effect starts at the effects volume.
+    if (m.channels[ch].gain != 1.f) {
+        m.channels[ch].gain = 1.f;
+        m.applyChannelVolume(ch);
+    }
     // Counted before the start, so every end reported from here on is this effect's.
     unsigned before = endsOf(ch);
     if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
@@ -242,7 +251,19 @@ void SdlMixerBackend::stopAllEffects() {
     for (int ch = 0; ch < channelCount(); ++ch) impl_->release(ch);
 }
 
-void SdlMixerBackend::setEffectsVolume(float volume) { Mix_Volume(-1, mixVolume(volume)); }
+void SdlMixerBackend::setEffectsVolume(float volume) {
+    impl_->effectsVolume = volume;
+    Mix_Volume(-1, mixVolume(volume));
+    for (int ch = 0; ch < channelCount(); ++ch)
+        if (impl_->channels[ch].gain != 1.f) impl_->applyChannelVolume(ch);
+}
+
+void SdlMixerBackend::setEffectGain(unsigned id, float gain) {
+    int ch = impl_->liveChannel(id);
+    if (ch < 0) return;
+    impl_->channels[ch].gain = gain;
+    impl_->applyChannelVolume(ch);
+}
 
 bool SdlMixerBackend::isEffectPlaying(unsigned id) {
     int ch = impl_->liveChannel(id);

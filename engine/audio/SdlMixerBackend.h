@@ -5,7 +5,8 @@
 // effects through Mix_Chunk, cached by file name for the backend's life and played on mixer
 // channels (32 unless asked otherwise). Each effect id owns its channel until the sound ends or
 // is stopped. When every channel is busy the oldest non-looping effect is cut for the new one; if
-// every channel holds a looping effect the new one is not played (one log line).
+// every channel holds a looping effect the new one is not played (one log line). An effect's own
+// gain is its channel's volume: the effects volume times the gain (Mix_Volume per channel).
 // Threads: SDL_mixer reports finished channels on its audio thread. The callback only bumps a
 // per-channel atomic counter; the main thread compares the counters with what it saw when it
 // started each channel (in update() and before each query) and frees the ids whose channel ended.
@@ -49,6 +50,7 @@ public:
     void resumeEffect(unsigned id) override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
+    void setEffectGain(unsigned id, float gain) override;
     bool isEffectPlaying(unsigned id) override;
 
     void update(double dt) override;

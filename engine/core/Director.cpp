@@ -172,9 +172,10 @@ void Director::render(RenderQueue& queue) {
             running_->visit(queue, identity);
             queue.scaleAlphaFrom(from, p);
         }
-        return;
+    } else if (running_) {
+        running_->visit(queue, identity);
     }
-    if (running_) running_->visit(queue, identity);
+    if (overlay_) overlay_->visit(queue, identity);
 }
 
 void Director::addCurtain(RenderQueue& queue, Color4F colour) {

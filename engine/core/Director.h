@@ -108,8 +108,13 @@ public:
     bool isAnimating() const { return animating_; }
 
     // Builds the render queue of the frame: the running scene, and during a transition the
-    // outgoing scene and the curtain.
+    // outgoing scene and the curtain; then the overlay node, if one is set.
     void render(RenderQueue& queue);
+    // A node drawn over every frame, whatever scene runs, in window coordinates (the runtime's
+    // captions). Not owned, and not part of any scene: it takes no touches, runs no timers or
+    // actions and is not in a scene dump. Null (the default) draws nothing more.
+    void setOverlayNode(Node* node) { overlay_ = node; }
+    Node* getOverlayNode() const { return overlay_; }
 
     // Destroys `node` at the end of the step (nodes removed from inside their own handlers).
     void destroyLater(std::unique_ptr<Node> node) { graveyard_.push_back(std::move(node)); }
@@ -139,6 +144,7 @@ private:
     std::mutex postedMutex_;  // guards posted_ only; posted calls run outside it
     std::vector<std::function<void()>> posted_;
     std::vector<std::unique_ptr<Node>> graveyard_;
+    Node* overlay_ = nullptr;
     double runTime_ = 0;
     uint64_t steps_ = 0;
     bool animating_ = true;

@@ -17,6 +17,7 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/Captions.h"
 #include "engine/runtime/GlFrameRenderer.h"
 #include "engine/runtime/SceneDump.h"
 #include "engine/runtime/WindowLoop.h"
@@ -53,7 +54,8 @@ Runtime::Runtime(const RuntimeOptions& options)
 
     store_ = std::make_unique<SettingsStore>(files.dataDir() / "settings.json", &trace_);
     audio_ = AudioEngine::createDefault(options_.headless, &trace_);
-    previous_ = installServices({audio_.get(), store_.get(), &random_, &trace_});
+    captions_ = std::make_unique<Captions>(&trace_, director_.get());
+    previous_ = installServices({audio_.get(), store_.get(), &random_, &trace_, captions_.get()});
     ParticleSystemNode::setDefaultRandom(&particleRandom_);
 #ifdef __GLIBC__
     // Pictures are large blocks that come and go with scenes: give each its own mapping, so
@@ -89,6 +91,7 @@ void Runtime::attachHeadlessRenderer() {
 void Runtime::step() {
     director_->step();
     audio_->update(Director::kStep);
+    captions_->update(*audio_, director_->getWinSize());
     forgetPicturesOfGoneScenes();
 }
 

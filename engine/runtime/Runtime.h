@@ -18,6 +18,7 @@ namespace engine {
 
 class Application;
 class AudioEngine;
+class Captions;
 class SettingsStore;
 struct PixelData;
 
@@ -58,6 +59,7 @@ public:
     AudioEngine& audio() { return *audio_; }
     SettingsStore& store() { return *store_; }
     Random& random() { return random_; }
+    Captions& captions() { return *captions_; }
     const RuntimeOptions& options() const { return options_; }
 
     void setRenderer(std::unique_ptr<FrameRenderer> renderer) { renderer_ = std::move(renderer); }
@@ -69,8 +71,8 @@ public:
     bool launch(Application& app);
     Application* application() { return app_; }
 
-    // One fixed step: posted input, scheduler, actions, scene replacement, audio bookkeeping;
-    // once a scene has gone, the texture cache forgets the pictures only it used.
+    // One fixed step: posted input, scheduler, actions, scene replacement, audio bookkeeping,
+    // the captions; once a scene has gone, the texture cache forgets the pictures only it used.
     void step();
     // Steps until `seconds` more game time has passed (rounded to whole steps).
     void advance(double seconds);
@@ -101,6 +103,7 @@ private:
     Random particleRandom_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<AudioEngine> audio_;
+    std::unique_ptr<Captions> captions_;
     std::unique_ptr<FrameRenderer> renderer_;
     Application* app_ = nullptr;
     ServiceSet previous_;

@@ -61,7 +61,7 @@ public:
         o.assetsDir = TIRIMO_ASSETS;
         o.logToStderr = false;
         runtime_ = std::make_unique<engine::Runtime>(o);
-        app_ = std::make_unique<AppDelegate>(hostInstead ? *hostInstead : host);
+        app_ = std::make_unique<AppDelegate>(hostInstead ? *hostInstead : host, grownUps);
         ASSERT_TRUE(runtime_->launch(*app_));
         driver_ = std::make_unique<engine::Driver>(*runtime_);
     }
@@ -93,6 +93,8 @@ public:
     TraceSince trace(size_t mark = 0) const { return {*driver_, mark}; }
     const std::filesystem::path& dataDir() const { return dir_; }
     RecordingHost host;
+    // The grown-ups' options a launch is started with, as the desktop's command line gives them.
+    GrownUpChanges grownUps;
 
     // Store events ("key=value" for sets, "flush") in the order they happened.
     std::vector<std::string> storeLog() const {

@@ -3,6 +3,7 @@
 // emptied, given a header that claims too much (a picture of 60000 × 60000, a sound behind a tag
 // larger than the file, a skeleton with a number beyond a double, an atlas page of 60000 × 60000,
 // a particle file asking for a billion particles) and scrambled in the middle.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -57,7 +58,15 @@ inline std::string replaceLineAfter(std::string s, const std::string& key, const
 // `kind` is the file's extension without the dot.
 inline std::string damaged(const std::string& bytes, const std::string& kind, Damage d) {
     switch (d) {
-        case Damage::Truncated: return bytes.substr(0, bytes.size() / 3);
+        case Damage::Truncated: {
+            size_t cut = bytes.size() / 3;
+            // A sound cut between two of its frames is a whole, shorter sound that no reader can
+            // tell from one made so: the cut goes on into the next frame, past its header.
+            const bool frameStarts = cut + 1 < bytes.size() && uint8_t(bytes[cut]) == 0xFF &&
+                                     (uint8_t(bytes[cut + 1]) & 0xE0) == 0xE0;
+            if ((kind == "mp3" || kind == "m4a") && frameStarts) cut = std::min(bytes.size(), cut + 8);
+            return bytes.substr(0, cut);
+        }
         case Damage::Empty: return {};
         case Damage::Malformed: {
             std::string s = bytes;

@@ -81,6 +81,12 @@ TEST_F(CommandLineValues, AValueThatIsNotWholeOrIsEmptyIsRefusedBeforeAnythingRu
         {"a frame past what GL draws", "--frame 99999x768", "--frame needs WxH"},
         {"a frame with a capital X", "--frame 1024X768", "--frame needs WxH"},
         {"no frame", "--frame", "--frame needs WxH"},
+        {"a voice volume past 100", "--volume-voice 101", "--volume-voice needs a whole number from 0 to 100"},
+        {"a negative music volume", "--volume-music -5", "--volume-music needs a whole number from 0 to 100"},
+        {"an effects volume in percent", "--volume-effects 50%", "not \"50%\""},
+        {"a voice volume with a fraction", "--volume-voice 12.5", "--volume-voice needs a whole number"},
+        {"no voice volume", "--volume-voice", "--volume-voice needs a whole number from 0 to 100"},
+        {"an option for a music volume", "--volume-music --helper", "not \"--helper\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +106,8 @@ TEST_F(CommandLineValues, AValueThatIsNotWholeOrIsEmptyIsRefusedBeforeAnythingRu
 TEST_F(CommandLineValues, WholeValuesAtTheEdgesAreTaken) {
     const std::string cases[] = {
         "--seed 0", "--seed 18446744073709551615", "--seed 007", "--frame 1x1", "--frame 16384x2", "--frame 1136x640",
-        "--prepare-ahead",
+        "--prepare-ahead", "--volume-voice 0", "--volume-music 100 --volume-effects 007", "--helper --captions",
+        "--no-helper --no-captions",
         // A folder whose name starts with "--" is named by its path.
         "--data-dir " + quoted((dir / "--data").string()),
     };

@@ -6,9 +6,10 @@
 // browser (decodeAudioData: MP3, Ogg Vorbis, WAV), each file once; a play asked for while its
 // file still decodes starts when the decoding ends, unless it was stopped before. A file the
 // browser cannot decode costs one log line and the request is skipped. Music and effects each go
-// through a gain node of their own into the destination. Browsers start an AudioContext
-// suspended until the first press or key on the page; it is resumed then, and sounds asked for
-// before that begin when it does.
+// through a gain node of their own into the destination, and each effect first through a gain
+// node of its own (its own gain: the listener's voice or effects volume). Browsers start an
+// AudioContext suspended until the first press or key on the page; it is resumed then, and sounds
+// asked for before that begin when it does.
 #include <emscripten.h>
 
 #include "engine/audio/DeviceBackend.h"
@@ -89,6 +90,13 @@ EM_JS(int, web_audio_open, (), {
         sound.stopped = true;
         a.halt(sound);
     };
+    // An effect that has ended or was stopped lets go of its own gain node.
+    a.forget = function(id) {
+        var sound = a.effects[id];
+        a.stop(sound);
+        if (sound.gain) sound.gain.disconnect();
+        delete a.effects[id];
+    };
     Module.tirimoAudio = a;
     return 1;
 });
@@ -123,13 +131,18 @@ EM_JS(void, web_audio_set_gain, (int music, double volume), {
 EM_JS(void, web_audio_preload, (const char* path), { Module.tirimoAudio.buffer(UTF8ToString(path)); });
 EM_JS(void, web_audio_play_effect, (unsigned id, const char* path, int loop), {
     var a = Module.tirimoAudio;
-    var sound = {loop: !!loop, offset: 0};
+    var sound = {loop: !!loop, offset: 0, gain: a.ctx.createGain()};
+    sound.gain.connect(a.effectsGain);
     a.effects[id] = sound;
-    a.play(sound, UTF8ToString(path), a.effectsGain);
+    a.play(sound, UTF8ToString(path), sound.gain);
+});
+EM_JS(void, web_audio_set_effect_gain, (unsigned id, double gain), {
+    var s = Module.tirimoAudio.effects[id];
+    if (s) s.gain.gain.value = gain;
 });
 EM_JS(void, web_audio_stop_effect, (unsigned id), {
     var a = Module.tirimoAudio;
-    if (a.effects[id]) { a.stop(a.effects[id]); delete a.effects[id]; }
+    if (a.effects[id]) a.forget(id);
 });
 EM_JS(void, web_audio_pause_effect, (unsigned id), {
     var a = Module.tirimoAudio;
@@ -137,24 +150,23 @@ EM_JS(void, web_audio_pause_effect, (unsigned id), {
 });
 EM_JS(void, web_audio_resume_effect, (unsigned id), {
     var a = Module.tirimoAudio;
-    if (a.effects[id]) a.resume(a.effects[id], a.effectsGain);
+    if (a.effects[id]) a.resume(a.effects[id], a.effects[id].gain);
 });
 EM_JS(void, web_audio_stop_all_effects, (), {
     var a = Module.tirimoAudio;
-    for (var id in a.effects) a.stop(a.effects[id]);
-    a.effects = {};
+    for (var id in a.effects) a.forget(id);
 });
 // True while the effect sounds or waits for its file to decode; finished ones are forgotten.
 EM_JS(int, web_audio_effect_playing, (unsigned id), {
     var a = Module.tirimoAudio;
     var s = a.effects[id];
     if (!s) return 0;
-    if (s.ended) { delete a.effects[id]; return 0; }
+    if (s.ended) { a.forget(id); return 0; }
     return s.paused ? 0 : 1;
 });
 EM_JS(void, web_audio_forget_ended, (), {
     var a = Module.tirimoAudio;
-    for (var id in a.effects) if (a.effects[id].ended) delete a.effects[id];
+    for (var id in a.effects) if (a.effects[id].ended) a.forget(id);
 });
 
 namespace engine {
@@ -189,6 +201,7 @@ public:
     void resumeEffect(unsigned id) override { web_audio_resume_effect(id); }
     void stopAllEffects() override { web_audio_stop_all_effects(); }
     void setEffectsVolume(float volume) override { web_audio_set_gain(0, volume); }
+    void setEffectGain(unsigned id, float gain) override { web_audio_set_effect_gain(id, gain); }
     bool isEffectPlaying(unsigned id) override { return web_audio_effect_playing(id) != 0; }
 
     void update(double) override { web_audio_forget_ended(); }

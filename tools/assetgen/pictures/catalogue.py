@@ -26,9 +26,9 @@ def numbered(fmt, numbers):
 
 
 def all_pictures():
-    from . import assembly, crossing, dressup, drive, journey, menus, race, ride, wash
+    from . import assembly, crossing, dressup, drive, helper, journey, menus, race, ride, wash
     pics = []
-    for module in (menus, assembly, ride, drive, wash, journey, dressup, crossing, race):
+    for module in (menus, assembly, ride, drive, wash, journey, dressup, crossing, race, helper):
         pics.extend(module.pictures())
     return pics
 

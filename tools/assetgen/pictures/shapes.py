@@ -429,22 +429,25 @@ def round_button(ctx, size, col, icon, pressed=False, ring=WHITE):
     icon(ctx, c, c - size * 0.01 + dy, size * 0.3)
 
 
-def pointing_hand(ctx, cx, cy, s, skin=rgb("ffd9b8")):
-    """A hand with its index finger pointing up; (cx, cy) is the palm centre."""
-    lw = s * 0.05
+def pointing_hand(ctx, cx, cy, s, skin=rgb("ffd9b8"), line=OUTLINE, line_scale=1.0, cuff=rgb("3b8df0")):
+    """A hand with its index finger pointing up; (cx, cy) is the palm centre.
+
+    The outline is `line`, `line_scale` times its usual width: in one colour throughout (skin,
+    line and cuff alike) and a wide line, it draws the hand's silhouette grown all round."""
+    lw = s * 0.05 * line_scale
     # index finger on the left, thumb tucked in on the right, three curled fingers
     rounded_rect(ctx, cx - s * 0.34, cy - s * 0.95, s * 0.22, s * 0.85, s * 0.11)
-    fill_stroke(ctx, skin, OUTLINE, lw)
+    fill_stroke(ctx, skin, line, lw)
     rounded_rect(ctx, cx - s * 0.4, cy - s * 0.22, s * 0.78, s * 0.66, s * 0.22)
-    fill_stroke(ctx, skin, OUTLINE, lw)
+    fill_stroke(ctx, skin, line, lw)
     for i in range(3):
         x = cx - s * 0.08 + i * s * 0.15
         ellipse(ctx, x, cy - s * 0.2, s * 0.08, s * 0.1)
-        fill_stroke(ctx, skin, OUTLINE, lw * 0.8)
+        fill_stroke(ctx, skin, line, lw * 0.8)
     ellipse(ctx, cx + s * 0.3, cy + s * 0.05, s * 0.16, s * 0.1)
-    fill_stroke(ctx, skin, OUTLINE, lw * 0.8)
+    fill_stroke(ctx, skin, line, lw * 0.8)
     rounded_rect(ctx, cx - s * 0.3, cy + s * 0.44, s * 0.6, s * 0.3, s * 0.06)
-    fill_stroke(ctx, rgb("3b8df0"), OUTLINE, lw)
+    fill_stroke(ctx, cuff, line, lw)
 
 
 def thought_bubble(ctx, w, h, tail_left=True, col=WHITE):

@@ -2,10 +2,13 @@
 
 generate(assets_dir, inventory_dir) writes each file the scenes play into assets_dir under its
 exact name, the list of spoken prompts beside them (SPEECH_LIST: the audio engine lowers the
-music while one plays), and lists the sounds in inventory_dir/sounds.tsv (file, kind, seconds,
-data, integrated loudness, recipe). Needs festival with festvox-us-slt-hts, sox, lame and
-ffmpeg on the PATH.
+music while one plays), the sentence each prompt says (CAPTIONS: the engine shows it while the
+prompt plays, when a grown-up turns captions on), and lists the sounds in
+inventory_dir/sounds.tsv (file, kind, seconds, data, integrated loudness, recipe). Needs
+festival with festvox-us-slt-hts, sox, lame and ffmpeg on the PATH; the two lists need none of
+them (write_lists).
 """
+import json
 from concurrent.futures import ProcessPoolExecutor
 from pathlib import Path
 
@@ -13,6 +16,7 @@ from . import build, catalogue
 
 INVENTORY_COLUMNS = ("file", "kind", "seconds", "data", "lufs", "recipe")
 SPEECH_LIST = "speech_files.txt"
+CAPTIONS = "captions.json"
 
 
 def write_speech_list(entries, path):
@@ -23,6 +27,21 @@ def write_speech_list(entries, path):
             raise ValueError("a prompt name the speech list cannot hold: " + repr(n))
     head = "# The spoken prompts, one file name a line: the game lowers the music while one plays.\n"
     Path(path).write_text(head + "".join(n + "\n" for n in names), encoding="utf-8")
+
+
+def write_captions(entries, path):
+    """{prompt file: the sentence it says}, as the engine reads it (engine/runtime/CaptionTable.h):
+    the same sentence the inventory's recipe gives ("says ..."), one entry a line, sorted."""
+    sentences = {e.file: e.recipe for e in entries if e.kind == "prompt"}
+    text = json.dumps(sentences, ensure_ascii=False, indent=0, sort_keys=True)
+    Path(path).write_text(text + "\n", encoding="utf-8")
+
+
+def write_lists(assets_dir):
+    """The speech list and the captions, from the catalogue alone."""
+    entries = catalogue.entries()
+    write_speech_list(entries, Path(assets_dir) / SPEECH_LIST)
+    write_captions(entries, Path(assets_dir) / CAPTIONS)
 
 
 def _tsv_field(text):
@@ -59,7 +78,7 @@ def generate(assets_dir, inventory_dir, workers=None, only=None):
         if e.loop:
             recipe += "; loops seamlessly"
         rows.append((e.file, e.kind, f"{seconds:.2f}", e.data_format, f"{lufs:.1f}", recipe))
-    write_speech_list(catalogue.entries(), assets_dir / SPEECH_LIST)
+    write_lists(assets_dir)
     if only is None:
         write_inventory(rows, inventory_dir / "sounds.tsv")
     return rows

@@ -359,3 +359,15 @@ for _step in (1, 2, 3):
 @effect("CountDown_SOund4.m4a", "the start signal: a long high beep at 990 Hz with its fifth")
 def _(rng):
     return mix(0.7, (0, beep(990, 0.7)), (0, beep(1485, 0.7, 0.4)))
+
+
+# ---- the grown-ups' helping hand -------------------------------------------------------
+
+@effect("helping_hand_soft.mp3",
+        "a soft, friendly two-note chime for a touch beside the thing: a rounded E5 rising to A5, no buzz")
+def _(rng):
+    def note(freq, dur=0.5):
+        # A sine with a faint octave and a gentle start: a felt mallet, not a bell's strike.
+        body = mix(None, (0, tone(freq, dur)), (0, tone(freq * 2, dur, amp=0.1)))
+        return decay(body, 0.13, attack=0.015)
+    return mix(0.7, (0, note(note_freq("E5"))), (0.15, gain(note(note_freq("A5")), 0.85)))

@@ -1,5 +1,6 @@
 """Checks the shipped sound files as the game will meet them: decoded by SDL2_mixer."""
 import csv
+import json
 import math
 import os
 import unittest
@@ -113,6 +114,14 @@ class ShippedSoundsTest(unittest.TestCase):
         for e in self.entries:
             with self.subTest(file=e.file):
                 self.assertLess(max(abs(v) for v in self.decoded[e.file]), 0.999)
+
+    def test_the_captions_give_every_prompt_the_sentence_the_inventory_says(self):
+        captions = json.loads((ASSETS / sounds.CAPTIONS).read_text(encoding="utf-8"))
+        self.assertEqual(captions, {e.file: e.recipe for e in self.entries if e.kind == "prompt"})
+        for r in inventory_rows():
+            if r["kind"] == "prompt":
+                with self.subTest(file=r["file"]):
+                    self.assertTrue(r["recipe"].startswith('says "%s" (' % captions[r["file"]]), r["recipe"])
 
     def test_the_speech_list_names_exactly_the_prompts(self):
         lines = (ASSETS / sounds.SPEECH_LIST).read_text(encoding="utf-8").split("\n")
