@@ -142,7 +142,7 @@ case "$mode" in
     build_web
     port="${2:-8080}"
     echo "setup: serving the web edition on http://127.0.0.1:$port/ (Ctrl-C stops it)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$web_dir/site" "$port" ;;
+    exec python3 tools/serve_web.py --port "$port" "$web_dir/site" ;;
   asan)
     cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIRIMO_SANITIZE=address,undefined \
       -DTIRIMO_BUILD_BENCH=OFF -DTIRIMO_WEB_SITE="$web_dir/site"

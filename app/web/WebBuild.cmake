@@ -1,13 +1,13 @@
 # The web edition: the engine and the game compiled to WebAssembly by emscripten, drawn with
 # WebGL 1 through the same GLES2 renderer, with the web backends that stand where the desktop
 # uses SDL (each engine folder's web/ subfolder; engine/CMakeLists.txt says how a folder names
-# its platform parts) and the assets packed by emscripten's file packager. Configure it in a
-# build folder of its own:
+# its platform parts) and the assets packed by emscripten's file packager in packages (see below).
+# Configure it in a build folder of its own:
 #
 #   emcmake cmake -S . -B build-web -G Ninja && cmake --build build-web
 #
-# The site (index.html at the top, the program, its data package) is written to
-# build-web/site, ready for any static web server. tools/setup.sh web does all of it.
+# The site (index.html at the top, the program, its data packages and their list packages.json)
+# is written to build-web/site, ready for any static web server. tools/setup.sh web does all of it.
 set(TIRIMO_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(TIRIMO_WEB_HEADERS /usr/include CACHE PATH
     "Where the header-only Debian libraries the web build borrows (nlohmann, stb, rapidxml) are")
@@ -63,19 +63,59 @@ file(GLOB web_app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
 add_executable(tirimo_web ${web_app_srcs})
 target_link_libraries(tirimo_web PRIVATE tirimo_game tirimo_host engine)
 set_target_properties(tirimo_web PROPERTIES
-  OUTPUT_NAME tirimo SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TIRIMO_WEB_SITE}
-  # The packed assets are made again when the asset set changes (its inventory changes with it).
-  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets/INVENTORY.md)
+  OUTPUT_NAME tirimo SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TIRIMO_WEB_SITE})
 target_link_options(tirimo_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ccall,addRunDependency,removeRunDependency]
   -sINVOKE_RUN=0
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
 )
 
-# The page and its script beside the program.
-foreach(page index.html tirimo-page.js)
-  add_custom_command(TARGET tirimo_web POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/app/web/${page} ${TIRIMO_WEB_SITE}/${page})
+# The assets, in packages the page loads itself (tirimo-packages.js): what the title and the map
+# need in tirimo.data, before the game starts; then a package a level, in the background.
+# asset_packages.py says which file goes where, from the scenes the project declares for each,
+# stops the build when a file is in no package, and writes packages.json, the list the page and
+# its service worker read. Made again when an asset, a scene's code or the declarations change.
+# The files it read are in its depfile: asset names with brackets cannot be a CMake list. Debian's
+# Python first: its Pillow makes the web copies of the large pictures.
+find_program(TIRIMO_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT TIRIMO_WEB_PYTHON)
+  find_program(TIRIMO_WEB_PYTHON python3 REQUIRED)
+endif()
+add_custom_command(OUTPUT ${TIRIMO_WEB_SITE}/packages.json
+  COMMAND ${TIRIMO_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/app/web/asset_packages.py ${CMAKE_SOURCE_DIR}
+          ${TIRIMO_WEB_SITE} ${CMAKE_BINARY_DIR}/packages ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
+  DEPENDS ${CMAKE_SOURCE_DIR}/app/web/asset_packages.py
+  DEPFILE ${CMAKE_BINARY_DIR}/packages/packages.d
+  COMMENT "Packing the assets for the web edition")
+add_custom_target(tirimo_web_packages ALL DEPENDS ${TIRIMO_WEB_SITE}/packages.json)
+add_dependencies(tirimo_web tirimo_web_packages)
+
+# The page, its scripts, manifest, icons and pictures beside the program (the icons and pictures
+# are drawn by tools/assetgen's icon generator), and last the service worker: offline_cache.py
+# lists every file of the site with its hash in sw.js, so it is written again whenever the
+# program, the packages or any page file changes.
+set(tirimo_page_files index.html tirimo-page.js tirimo-packages.js grownup-gate.js tirimo-share.js tirimo-offline.js
+    manifest.webmanifest favicon.ico icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png
+    icons/apple-touch-icon.png pictures/start.jpg pictures/trouble.png pictures/tablet.png)
+set(tirimo_page_copies "")
+set(tirimo_page_sources "")
+foreach(file ${tirimo_page_files})
+  list(APPEND tirimo_page_copies COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/app/web/${file} ${TIRIMO_WEB_SITE}/${file})
+  list(APPEND tirimo_page_sources ${CMAKE_SOURCE_DIR}/app/web/${file})
 endforeach()
+if(NOT TIRIMO_WEB_PYTHON)
+  find_program(TIRIMO_WEB_PYTHON python3 REQUIRED)
+endif()
+set(tirimo_site_inputs tirimo_web)
+if(TARGET tirimo_web_packages)
+  list(APPEND tirimo_site_inputs ${TIRIMO_WEB_SITE}/packages.json)
+endif()
+add_custom_command(OUTPUT ${TIRIMO_WEB_SITE}/sw.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TIRIMO_WEB_SITE}/icons ${TIRIMO_WEB_SITE}/pictures
+  ${tirimo_page_copies}
+  COMMAND ${TIRIMO_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/app/web/offline_cache.py ${TIRIMO_WEB_SITE}
+  DEPENDS ${tirimo_site_inputs} ${tirimo_page_sources}
+          ${CMAKE_SOURCE_DIR}/app/web/offline_cache.py ${CMAKE_SOURCE_DIR}/app/web/service-worker.js
+  COMMENT "Writing the web page and its service worker")
+add_custom_target(tirimo_web_site ALL DEPENDS ${TIRIMO_WEB_SITE}/sw.js)

@@ -8,7 +8,9 @@
 //                   as the desktop's --headless --script, and the page is told when it ends
 //   --trace FILE    the JSON-lines trace of the run, in the file system
 //
-// Without a script the game plays on the canvas until the page closes.
+// Without a script the game plays on the canvas until the page closes or the game's exit request
+// (the title's back key) leaves it. The page calls main only after the player's first tap on its
+// start screen, so the game's clock starts with the sound; a script's page calls it at once.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
     engine::FontCache::instance().setFallbackFont(kFallbackFont);
 
     // Both live as long as the page: the browser keeps calling into the game after main returns.
-    static WebHost host;
+    // A played game's exit request leaves the page; a script's ends the run, as on the desktop.
+    static WebHost host(scriptPath.empty() ? WebHost::Exit::LeavesPage : WebHost::Exit::EndsRun);
     static AppDelegate app(host);
     if (scriptPath.empty()) return engine::startInBrowser(options, app, kCanvas) ? 0 : 1;
 

@@ -2,175 +2,40 @@
 site served on 127.0.0.1, checked against the desktop program's headless runs of the same
 scripts and seed.
 
-    web_test.py SITE_DIR TIRIMO_BINARY SCRIPTS_DIR
+    web_test.py SITE_DIR TIRIMO_BINARY SCRIPTS_DIR [TEST_NAME...]
 
 Exits 77 (skipped) when Chromium, its driver or Selenium is missing, or the site was not built;
-exits 1 instead when TIRIMO_WEB_REQUIRED is set in the environment.
-Prints the edition's download size and its time to the first title frame.
+exits 1 instead when TIRIMO_WEB_REQUIRED is set in the environment (browser.py).
+Prints the edition's download size and the time until its start screen can be tapped.
 """
 import base64
-import functools
 import gzip
-import http.server
-import io
 import json
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import threading
 import time
-import unittest
 
-# A run that built the web edition itself (tools/setup.sh test) sets TIRIMO_WEB_REQUIRED: a skip
-# there means the tests did not find what was just built, which is a failure, not a skip.
-SKIP = 1 if os.environ.get("TIRIMO_WEB_REQUIRED") else 77
+import browser
+from browser import BrowserCase, differing_share, game_requests, picture, run_desktop
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-try:
-    from PIL import Image, ImageChops, ImageStat
-    from selenium import webdriver
-    from selenium.webdriver.chrome.options import Options
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.action_chains import ActionChains
-except ImportError as e:  # pragma: no cover - depends on the machine
-    print(f"web tests skipped: {e}")
-    sys.exit(SKIP)
 
-SITE = SCRIPTS = BINARY = None
-# The events the game asks for, which a browser run must repeat exactly.
-COMPARED = ("scene", "effect", "music", "store")
-# A script run takes the browser a while (level 1 is a minute and a half of game time).
-SCRIPT_TIMEOUT = 240
+class WebEdition(BrowserCase):
+    def shown(self, selector):
+        return self.browser.execute_script("return document.querySelector(arguments[0]).offsetParent !== null", selector)
 
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """The site at /, the headless scripts under /scripts/ and /web-scripts/."""
-
-    def translate_path(self, path):
-        path = path.split("?", 1)[0]
-        for prefix, folder in (("/scripts/", SCRIPTS), ("/web-scripts/", HERE)):
-            if path.startswith(prefix):
-                return os.path.join(folder, os.path.basename(path))
-        return os.path.join(SITE, path.lstrip("/") or "index.html")
-
-    def log_message(self, *args):
-        pass
-
-
-def find_chromium():
-    for name in ("chromium", "chromium-browser", "google-chrome"):
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
-
-
-def start_browser(profile):
-    options = Options()
-    options.binary_location = find_chromium()
-    for flag in ("--headless=new", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--no-first-run", "--autoplay-policy=no-user-gesture-required", "--window-size=1024,768",
-                 f"--user-data-dir={profile}"):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
-
-
-def run_desktop(script, work, seed=1):
-    """The desktop program's headless run of a script: its trace events and its data folder."""
-    trace = os.path.join(work, "trace.jsonl")
-    data = os.path.join(work, "data")
-    subprocess.run([BINARY, "--headless", "--script", script, "--trace", trace, "--seed", str(seed),
-                    "--data-dir", data], cwd=work, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=SCRIPT_TIMEOUT)
-    with open(trace, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()], data
-
-
-def game_requests(events):
-    return [e for e in events if e.get("ev") in COMPARED]
-
-
-def picture(png_bytes):
-    return Image.open(io.BytesIO(png_bytes)).convert("RGB")
-
-
-def differing_share(a, b, threshold=48):
-    """The share of pixels where some channel differs by more than `threshold`."""
-    diff = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > threshold else 0)
-    return ImageStat.Stat(diff).mean[0] / 255.0
-
-
-class WebEdition(unittest.TestCase):
-    servers = []
-
-    @classmethod
-    def setUpClass(cls):
-        cls.profile = tempfile.mkdtemp(prefix="tirimo-chromium-")
-        cls.work = tempfile.mkdtemp(prefix="tirimo-web-test-")
-        cls.browser = start_browser(cls.profile)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.quit()
-        for server in cls.servers:
-            server.shutdown()
-        shutil.rmtree(cls.profile, ignore_errors=True)
-        shutil.rmtree(cls.work, ignore_errors=True)
-
-    def page_state(self):
-        return self.browser.execute_script("return window.tirimo || null")
-
-    def wait_for(self, what, timeout):
-        """Polls the page's state until `what(state)` holds; fails with the page's log otherwise."""
-        end = time.monotonic() + timeout
-        state = None
-        while time.monotonic() < end:
-            state = self.page_state()
-            if state and what(state):
-                return state
-            time.sleep(0.1)
-        log = "\n".join((state or {}).get("log", [])[-20:])
-        self.fail(f"the page did not get there in {timeout} s; its last lines:\n{log}")
-
-    def open(self, query=""):
-        self.browser.get(f"{self.base}/{query}")
-
-    def fresh_page(self):
-        """A new server on a port of its own: the browser keeps each origin's storage apart, so a
-        run there starts from no progress, as the desktop's runs in a new data folder do."""
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), QuietHandler)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        WebEdition.servers.append(server)
-        self.base = f"http://127.0.0.1:{server.server_address[1]}"
-
-    def run_script(self, url, seed=1):
-        self.fresh_page()
-        self.open(f"?script={url}&seed={seed}")
-        state = self.wait_for(lambda s: s["scriptDone"], SCRIPT_TIMEOUT)
-        self.assertIsNone(state["storedAtStart"], "the run did not start from empty storage")
-        self.assertTrue(state["scriptOk"], "the script run failed:\n" + "\n".join(state["log"][-20:]))
-        text = self.browser.execute_script("return window.tirimo.readText('/trace.jsonl')")
-        return [json.loads(line) for line in text.splitlines() if line.strip()]
-
-    def canvas_png(self):
-        url = self.browser.execute_script("return document.getElementById('canvas').toDataURL('image/png')")
-        return base64.b64decode(url.split(",", 1)[1])
-
-    def test_the_page_loads_behind_its_bar_and_draws_the_title(self):
+    def test_the_page_loads_behind_its_start_screen_and_draws_the_title(self):
         self.fresh_page()
         self.open()
-        state = self.wait_for(lambda s: s["firstFrameMs"] is not None, 60)
-        self.assertTrue(state["started"])
-        self.assertFalse(self.browser.execute_script("return document.getElementById('loading').offsetParent !== null"),
-                         "the loading bar still covers the game")
-        self.assertEqual(self.browser.execute_script("return document.getElementById('fill').style.width"), "100%")
-        self.assertTrue(self.browser.execute_script(
-            "var c = document.getElementById('canvas'); return !!c.getContext('webgl') || true"))
+        ready = self.wait_ready()
+        self.assertEqual(ready["screen"], "ready", ready["failure"])
+        self.assertTrue(self.shown("#start") and self.shown("#play"))
+        self.assertEqual(self.browser.execute_script("return document.getElementById('ring').getAttribute('stroke-dashoffset')"),
+                         "0", "the loading ring is not full")
+        state = self.start_game()
+        state = self.wait_for(lambda s: s["firstFrameMs"] is not None, 10)
+        self.assertFalse(self.shown("#start"), "the start screen still covers the game")
         # The canvas keeps the game's 4:3 inside the window, centred.
         box = self.browser.execute_script(
             "var r = document.getElementById('canvas').getBoundingClientRect();"
@@ -181,55 +46,22 @@ class WebEdition(unittest.TestCase):
         self.wait_game_time(3.5)  # the title lands and its button rises
         shot = picture(self.canvas_png())
         self.assertGreater(len(shot.getcolors(1 << 20) or range(1 << 20)), 50, "the canvas shows no picture")
-        print(f"web edition: first title frame {state['firstFrameMs'] / 1000:.2f} s after navigation")
+        print(f"web edition: start screen ready {state['readyMs'] / 1000:.2f} s after navigation")
 
     def test_every_level_asks_for_the_same_as_on_the_desktop(self):
-        for name in sorted(n for n in os.listdir(SCRIPTS) if n.endswith(".txt") and n != "level1_play.txt"):
+        scripts = browser.SCRIPTS
+        for name in sorted(n for n in os.listdir(scripts) if n.endswith(".txt") and n != "level1_play.txt"):
             with self.subTest(script=name):
                 work = os.path.join(self.work, name)
                 os.makedirs(work)
-                desktop, _ = run_desktop(os.path.join(SCRIPTS, name), work)
+                desktop, _ = run_desktop(os.path.join(scripts, name), work)
                 web = self.run_script(f"/scripts/{name}")
                 self.assertEqual(game_requests(web), game_requests(desktop))
-
-    def trace_scenes(self):
-        text = self.browser.execute_script(
-            "try { return window.tirimo.readText('/trace.jsonl'); } catch (e) { return ''; }")
-        return [json.loads(line)["class"] for line in text.splitlines() if '"ev":"scene"' in line]
-
-    def wait_for_scene(self, count, timeout=15):
-        """Waits until the trace holds `count` scene changes; returns their classes."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            scenes = self.trace_scenes()
-            if len(scenes) >= count:
-                return scenes
-            time.sleep(0.1)
-        self.fail(f"only {self.trace_scenes()} after {timeout} s")
-
-    def wait_game_time(self, seconds, timeout=60):
-        """Waits until the game's clock reaches `seconds` (a loaded machine draws fewer frames, and
-        the game then runs slower than real time)."""
-        end = time.monotonic() + timeout
-        while self.browser.execute_script("return window.tirimo.gameTime()") < seconds:
-            self.assertLess(time.monotonic(), end, f"the game's clock did not reach {seconds} s")
-            time.sleep(0.05)
-
-    def scene_times(self):
-        text = self.browser.execute_script("return window.tirimo.readText('/trace.jsonl')")
-        return [json.loads(line)["t"] for line in text.splitlines() if '"ev":"scene"' in line]
-
-    def canvas_point(self, x, y):
-        """A design point as scripts give them (1024x768, y up) as a point on the page."""
-        left, top, width, height = self.browser.execute_script(
-            "var r = document.getElementById('canvas').getBoundingClientRect();"
-            "return [r.left, r.top, r.width, r.height]")
-        return left + x * width / 1024, top + (768 - y) * height / 768
 
     def test_a_mouse_press_a_key_a_finger_and_the_back_gesture_play_the_game(self):
         self.fresh_page()
         self.open("?trace=1")
-        self.wait_for(lambda s: s["firstFrameMs"] is not None, 60)
+        self.start_game()
         self.wait_game_time(4)  # the play button has risen by 3 s
         # The title's song and music sound through Web Audio: decoded by the browser and started.
         sounds = self.browser.execute_script(
@@ -238,7 +70,7 @@ class WebEdition(unittest.TestCase):
         self.assertEqual(sounds[:3], ["running", "/assets/ZUD_MainScreen.mp3", True])
         self.assertEqual(sounds[3], [True], "the title's song is not playing")
         play = self.canvas_point(510, 256)
-        ActionChains(self.browser).move_by_offset(*play).click().perform()
+        self.click(*play)
         # The title is the launch's scene; play opens the map.
         self.assertEqual(self.wait_for_scene(2)[-1], "Level_Screen")
         self.wait_game_time(self.scene_times()[-1] + 3)  # faded in, and its back key awake
@@ -260,7 +92,7 @@ class WebEdition(unittest.TestCase):
     def test_a_hidden_page_pauses_the_music_until_it_shows_again(self):
         self.fresh_page()
         self.open("?trace=1")
-        self.wait_for(lambda s: s["firstFrameMs"] is not None, 60)
+        self.start_game()
         time.sleep(2)
         game = self.browser.current_window_handle
         self.browser.switch_to.new_window("tab")
@@ -296,7 +128,7 @@ class WebEdition(unittest.TestCase):
         self.assertLess(share, 0.02, f"{share:.2%} of the pixels differ from the desktop's render")
 
     def test_level_one_asks_for_the_same_as_on_the_desktop_and_a_reload_keeps_it(self):
-        script = os.path.join(SCRIPTS, "level1_play.txt")
+        script = os.path.join(browser.SCRIPTS, "level1_play.txt")
         work = os.path.join(self.work, "level1")
         os.makedirs(work)
         desktop, data = run_desktop(script, work)
@@ -312,7 +144,7 @@ class WebEdition(unittest.TestCase):
             stored = json.load(f)
         self.assertIs(stored["Level_1_Complete"]["value"], True)
         self.open()
-        state = self.wait_for(lambda s: s["started"], 60)
+        state = self.start_game()
         self.assertIsNotNone(state["storedAtStart"], "nothing was kept in the browser's storage")
         self.assertEqual(json.loads(state["storedAtStart"]), stored)
         # The game goes on from it: what it keeps after launching still holds the level's progress.
@@ -322,31 +154,23 @@ class WebEdition(unittest.TestCase):
 
 
 def report_size():
-    """The download a browser makes (the program, its data and the page), gzip-compressed."""
+    """The download a browser makes (every file of the site), gzip-compressed."""
     total = raw = 0
-    for name in sorted(os.listdir(SITE)):
-        with open(os.path.join(SITE, name), "rb") as f:
-            data = f.read()
-        raw += len(data)
-        total += len(gzip.compress(data, 9))
+    for folder, _, names in os.walk(browser.SITE):
+        for name in sorted(names):
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            raw += len(data)
+            total += len(gzip.compress(data, 9))
     print(f"web edition: {raw / 1e6:.2f} MB, {total / 1e6:.2f} MB gzip-compressed")
 
 
 def main():
-    global SITE, BINARY, SCRIPTS
-    if len(sys.argv) != 4:
-        print(__doc__)
-        return 2
-    SITE, BINARY, SCRIPTS = (os.path.abspath(a) for a in sys.argv[1:])
-    if not find_chromium() or not shutil.which("chromedriver"):
-        print("web tests skipped: no Chromium or chromedriver on PATH")
-        return SKIP
-    if not os.path.exists(os.path.join(SITE, "index.html")) or not os.path.exists(os.path.join(SITE, "tirimo.wasm")):
-        print(f"web tests skipped: no web edition built in {SITE}")
-        return SKIP
+    status = browser.main(__doc__)
+    if status is not None:
+        return status
     report_size()
-    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
-    return 0 if result.wasSuccessful() else 1
+    return browser.unittest_main()
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void tirimo_web_back();
 // The game's clock (seconds of fixed steps since launch), for whoever drives the page.
 EMSCRIPTEN_KEEPALIVE double tirimo_web_game_time();
+// The page holds the game (non-zero) while a picture of its own covers it, and lets it go on (0).
+EMSCRIPTEN_KEEPALIVE void tirimo_web_hold(int held);
 }
 
 // Copies the data folder (MEMFS over IDBFS, mounted by the page) to IndexedDB. Requests made
@@ -60,6 +63,19 @@ namespace {
 
 bool g_quit = false;
 
+// The sharpest drawing buffer worth drawing: 2048 x 1536 is a 4:3 tablet's screen at twice its
+// CSS pixels; a larger screen is scaled up by the browser rather than drawn at more pixels.
+constexpr double kLargestBufferWidth = 2048, kLargestBufferHeight = 1536;
+
+// The canvas's drawing buffer for a frame on a screen of `pixelRatio` device pixels per CSS
+// pixel: the frame times the ratio, capped, never below the frame itself. The game's frame (and
+// so its layout and where a finger lands) stays the same; only the pixels drawn grow.
+Size drawingBuffer(Size frame, double pixelRatio) {
+    const double scale = std::max(
+        1.0, std::min({pixelRatio, kLargestBufferWidth / frame.width, kLargestBufferHeight / frame.height}));
+    return {float(std::round(frame.width * scale)), float(std::round(frame.height * scale))};
+}
+
 // Notices a change in the data folder's files (name, size, time written) between frames.
 class DataFolderWatch {
 public:
@@ -96,9 +112,9 @@ public:
     Runtime& runtime() { return rt_; }
     MessageOverlay& overlay() { return overlay_; }
 
-    bool attachRenderer() {
-        auto renderer = GlFrameRenderer::createForCanvas(selector_.c_str(), int(rt_.options().frame.width),
-                                                         int(rt_.options().frame.height));
+    // `buffer`: the canvas's drawing buffer; the frame drawn into it keeps the game's frame size.
+    bool attachRenderer(Size buffer) {
+        auto renderer = GlFrameRenderer::createForCanvas(selector_.c_str(), int(buffer.width), int(buffer.height));
         if (!renderer) {
             log("the page has no renderer: nothing will be drawn");
             return false;
@@ -126,8 +142,15 @@ public:
 
     // One display frame: the fixed steps real time asks for (at most four; after a stall, such as
     // a hidden page, the game slows down instead of jumping), the overlay, the frame, the data.
+    // A paused game takes no steps and keeps its last frame on the canvas.
     void frame() {
         const double now = emscripten_get_now() / 1000.0;
+        if (background_) {
+            last_ = now;
+            pending_ = 0;
+            saveDataIfChanged();
+            return;
+        }
         const double frameSeconds = std::max(0.0, now - last_);
         last_ = now;
         pending_ += frameSeconds;
@@ -154,9 +177,16 @@ public:
 
     void back() { input_.backKey(); }
 
+    // Held by the page (a picture over the game) or hidden, the game is in the background.
+    void hold(bool held) {
+        held_ = held;
+        pauseOrGoOn();
+    }
+
 private:
-    // A pointer's position on the canvas (CSS pixels) as a point of the drawing buffer, which is
-    // the frame size; before the canvas has a size on the page, the point as it is.
+    // A pointer's position on the canvas (CSS pixels) as a point of the game's frame (the drawing
+    // buffer may hold more pixels than the frame, never another shape); before the canvas has a
+    // size on the page, the point as it is.
     SurfacePoint onCanvas(double cssX, double cssY) {
         double w = 0, h = 0;
         emscripten_get_element_css_size(selector_.c_str(), &w, &h);
@@ -202,20 +232,28 @@ private:
 
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
         auto& s = *static_cast<BrowserSession*>(self);
-        if (e->hidden && !s.background_) {
-            s.background_ = true;
-            s.rt_.enterBackground();
+        s.hidden_ = e->hidden;
+        s.pauseOrGoOn();
+        return false;
+    }
+
+    // The game goes to the background while the page is hidden or held, and comes back when it is
+    // neither.
+    void pauseOrGoOn() {
+        const bool pause = hidden_ || held_;
+        if (pause == background_) return;
+        background_ = pause;
+        if (pause) {
+            rt_.enterBackground();
             // A hidden page gets no frames, but its sound plays on: one step now lets the game
             // pause its music before the player has left.
-            s.rt_.step();
-        } else if (!e->hidden && s.background_) {
-            s.background_ = false;
-            s.rt_.enterForeground();
-            // Hidden time is not game time.
-            s.last_ = emscripten_get_now() / 1000.0;
-            s.pending_ = 0;
+            rt_.step();
+        } else {
+            rt_.enterForeground();
+            // Time in the background is not game time.
+            last_ = emscripten_get_now() / 1000.0;
+            pending_ = 0;
         }
-        return false;
     }
 
     Runtime rt_;
@@ -223,7 +261,7 @@ private:
     std::string selector_;
     DataFolderWatch watch_;
     PointerInput input_;
-    bool background_ = false;
+    bool hidden_ = false, held_ = false, background_ = false;
     double last_ = 0, pending_ = 0;
 };
 
@@ -240,7 +278,7 @@ void clearQuitRequest() { g_quit = false; }
 
 bool startInBrowser(const RuntimeOptions& options, Application& app, const char* selector) {
     g_session = std::make_unique<BrowserSession>(options, selector);
-    g_session->attachRenderer();
+    g_session->attachRenderer(drawingBuffer(options.frame, emscripten_get_device_pixel_ratio()));
     if (!g_session->runtime().launch(app)) {
         log("web: the game cannot start");
         return false;
@@ -252,7 +290,8 @@ bool startInBrowser(const RuntimeOptions& options, Application& app, const char*
 
 bool runScriptInBrowser(const RuntimeOptions& options, Application& app, const Script& script, const char* selector) {
     g_session = std::make_unique<BrowserSession>(options, selector);
-    g_session->attachRenderer();
+    // The frame's own size: a script's screenshots are the desktop's, pixel for pixel.
+    g_session->attachRenderer(options.frame);
     bool ok = g_session->runtime().launch(app);
     if (ok) {
         // A script that ends early (its quit, or the game's own exit) has still run.
@@ -270,6 +309,10 @@ bool runScriptInBrowser(const RuntimeOptions& options, Application& app, const S
 
 void tirimo_web_back() {
     if (engine::g_session) engine::g_session->back();
+}
+
+void tirimo_web_hold(int held) {
+    if (engine::g_session) engine::g_session->hold(held != 0);
 }
 
 double tirimo_web_game_time() { return engine::g_session ? engine::g_session->runtime().director().getRunTime() : 0; }

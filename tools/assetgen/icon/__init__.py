@@ -3,7 +3,8 @@ rounded sky tile.
 
 generate(assets_dir, inventory_dir) writes the icon theme folder packaging/icons/hicolor/
 beside the assets folder (the icon is installed with the program, it is not a game asset):
-scalable/apps/<APP_ID>.svg and <n>x<n>/apps/<APP_ID>.png for every n in PNG_SIZES. The bus
+scalable/apps/<APP_ID>.svg and <n>x<n>/apps/<APP_ID>.png for every n in PNG_SIZES; and the web
+edition's icons and page pictures into app/web/ (icon/web.py says which). The bus
 is the title skeleton's own rig in its setup pose, painted by its own painters, so the icon
 stays the title's bus. Each PNG is drawn at its size from the vector recipe (no scaling of a
 big picture), and the same sources always give byte-identical files.
@@ -71,13 +72,21 @@ def _draw_tile(ctx):
     ctx.restore()
 
 
-def _draw_bus(ctx):
-    """The title rig's setup pose: every slot's setup attachment, in drawing order."""
-    rig = front_bus("icon")
+def title_bus():
+    """The rig of the title's bus (the icon's and the web pictures' bus)."""
+    return front_bus("icon")
+
+
+def bus_view(rig, width, centre_x, ground_y):
+    """World (y up, origin on the ground between the wheels) → picture (y down): the bus drawn
+    `width` wide, mirrors included, centred on centre_x, its wheels standing on ground_y."""
     x0, y0, x1, _ = rig.bounds()
-    scale = BUS_WIDTH / (x1 - x0)
-    # world (y up, origin on the ground between the wheels) → tile (y down)
-    view = Affine(scale, 0.0, 0.0, -scale, DESIGN / 2 - scale * (x0 + x1) / 2, GROUND_Y + scale * y0)
+    scale = width / (x1 - x0)
+    return Affine(scale, 0.0, 0.0, -scale, centre_x - scale * (x0 + x1) / 2, ground_y + scale * y0)
+
+
+def draw_bus(ctx, rig, view):
+    """The rig's setup pose through `view`: every slot's setup attachment, in drawing order."""
     for slot, bone, setup, _colour in rig.slots:
         if setup is None:
             continue
@@ -101,7 +110,8 @@ def draw(ctx, size):
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     ctx.scale(size / DESIGN, size / DESIGN)
     _draw_tile(ctx)
-    _draw_bus(ctx)
+    rig = title_bus()
+    draw_bus(ctx, rig, bus_view(rig, BUS_WIDTH, DESIGN / 2, GROUND_Y))
 
 
 def svg_bytes():
@@ -139,14 +149,21 @@ def theme_dir(assets_dir):
     return os.path.join(os.path.dirname(os.path.abspath(assets_dir)), "packaging", "icons", "hicolor")
 
 
-def generate(assets_dir, inventory_dir):
-    out = theme_dir(assets_dir)
-    total = 0
-    for rel, data in icon_files().items():
-        path = os.path.join(out, rel)
+def _write(folder, files):
+    for rel, data in files.items():
+        path = os.path.join(folder, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
-        total += len(data)
-    print("icon: %d files in %s, %.1f kB" % (len(PNG_SIZES) + 1, out, total / 1e3))
-    return len(PNG_SIZES) + 1, total, []
+    return sum(len(d) for d in files.values())
+
+
+def generate(assets_dir, inventory_dir):
+    from . import web  # it draws with this module's recipe
+    written = []
+    for folder, files in ((theme_dir(assets_dir), icon_files()),
+                          (web.web_dir(assets_dir), web.web_files(assets_dir))):
+        size = _write(folder, files)
+        print("icon: %d files in %s, %.1f kB" % (len(files), folder, size / 1e3))
+        written.append((len(files), size))
+    return sum(n for n, _ in written), sum(s for _, s in written), []

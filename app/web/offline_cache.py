@@ -1,0 +1,97 @@
+"""Writes the web edition's service worker, SITE_DIR/sw.js, from app/web/service-worker.js: the
+list of every file of the site with its SHA-256, and a version made of all of them, so that any
+change to any file gives a new version (and the same files always the same one).
+
+    offline_cache.py SITE_DIR
+
+The list holds every file under SITE_DIR but the worker itself, the page's own files first (the
+page, its scripts, pictures and packages.json), then the program, then the asset packages in the
+order packages.json gives, then any other data file; a package is listed at the address the page asks for it (its "url", with
+its ?v=), so the worker and the page share one copy in the browser's HTTP cache. Run it after
+everything else has been written into the site (the build does, last).
+"""
+import hashlib
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TEMPLATE = os.path.join(HERE, "service-worker.js")
+WORKER = "sw.js"
+PROGRAM = ("tirimo.js", "tirimo.wasm")
+
+
+def site_files(site):
+    """Every file of the site as a path from its folder (with /), the worker left out."""
+    found = []
+    for folder, dirs, names in os.walk(site):
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        for name in sorted(names):
+            if name.startswith("."):
+                continue
+            rel = os.path.relpath(os.path.join(folder, name), site).replace(os.sep, "/")
+            if rel != WORKER:
+                found.append(rel)
+    return found
+
+
+def sha256(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
+
+
+def package_addresses(site):
+    """{file: the address the page fetches it at} and the packages' order, from packages.json."""
+    path = os.path.join(site, "packages.json")
+    if not os.path.exists(path):
+        return {}, []
+    with open(path, encoding="utf-8") as f:
+        packages = json.load(f).get("packages", [])
+    return ({p["file"]: p.get("url", p["file"]) for p in packages if "file" in p},
+            [p["file"] for p in packages if "file" in p])
+
+
+def ordered(files, package_order):
+    """The page's files, then the program, then the packages in their order, then other data."""
+    def rank(name):
+        if name in package_order:
+            return (2, package_order.index(name), name)
+        if name in PROGRAM:
+            return (1, PROGRAM.index(name), name)
+        if name.endswith(".data"):
+            return (3, 0, name)
+        return (0, 0, name)
+    return sorted(files, key=rank)
+
+
+def worker_source(site, template_text):
+    addresses, package_order = package_addresses(site)
+    entries = [[addresses.get(name, name), sha256(os.path.join(site, name))]
+               for name in ordered(site_files(site), package_order)]
+    version = hashlib.sha256("".join("%s %s\n" % (a, h) for a, h in sorted(entries)).encode()).hexdigest()[:16]
+    source = template_text.replace('"@VERSION@"', json.dumps(version))
+    listed = "[\n" + ",\n".join("  " + json.dumps(e) for e in entries) + "\n]"
+    source = source.replace('"@FILES@"', listed)
+    return source, version, entries
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    site = argv[1]
+    with open(TEMPLATE, encoding="utf-8") as f:
+        template_text = f.read()
+    source, version, entries = worker_source(site, template_text)
+    with open(os.path.join(site, WORKER), "w", encoding="utf-8", newline="\n") as f:
+        f.write(source)
+    total = sum(os.path.getsize(os.path.join(site, name)) for name in site_files(site))
+    print("offline cache: version %s, %d files, %.2f MB" % (version, len(entries), total / 1e6))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
