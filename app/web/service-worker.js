@@ -31,8 +31,9 @@ function hex(buffer) {
   return Array.prototype.map.call(new Uint8Array(buffer), function (b) { return ("0" + b.toString(16)).slice(-2); }).join("");
 }
 
-// The file as this build made it, or an error: `mode` "no-cache" asks the server whether the
-// HTTP cache's copy still holds, "reload" takes it from the server whatever the cache has.
+// The file as this build made it, or an error: `mode` "force-cache" takes the HTTP cache's copy
+// (the one the page has just downloaded) without asking the server, "reload" takes it from the
+// server whatever the cache has. The hash check makes a stale copy from the cache an error.
 function fetchChecked(url, hash, mode) {
   return fetch(new Request(url, { cache: mode })).then(function (response) {
     if (!response.ok) throw new Error(url + ": HTTP " + response.status);
@@ -51,7 +52,7 @@ function fillCache() {
     return FILES.reduce(function (before, entry) {
       return before.then(function () {
         var url = new URL(entry[0], scope).href;
-        return fetchChecked(url, entry[1], "no-cache")
+        return fetchChecked(url, entry[1], "force-cache")
           .catch(function () { return fetchChecked(url, entry[1], "reload"); })
           .then(function (response) { return cache.put(url, response); });
       });
