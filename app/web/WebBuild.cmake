@@ -95,7 +95,7 @@ add_dependencies(tirimo_web tirimo_web_packages)
 # are drawn by tools/assetgen's icon generator), and last the service worker: offline_cache.py
 # lists every file of the site with its hash in sw.js, so it is written again whenever the
 # program, the packages or any page file changes.
-set(tirimo_page_files index.html tirimo-page.js tirimo-packages.js grownup-gate.js tirimo-share.js tirimo-offline.js
+set(tirimo_page_files index.html tirimo-page.js tirimo-packages.js grownup-gate.js grownups-panel.js tirimo-share.js tirimo-offline.js
     manifest.webmanifest favicon.ico icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png
     icons/apple-touch-icon.png pictures/start.jpg pictures/trouble.png pictures/tablet.png)
 set(tirimo_page_copies "")

@@ -8,16 +8,24 @@
 //                   as the desktop's --headless --script, and the page is told when it ends
 //   --trace FILE    the JSON-lines trace of the run, in the file system
 //
+// and the grown-ups' options a grown-up chose on the start screen (grownups-panel.js), the same
+// as the desktop program's and written to the settings store at launch the same way
+// (Classes/shell/GrownUpOptions.h): --helper or --no-helper, --captions or --no-captions,
+// --volume-voice N, --volume-effects N, --volume-music N (0 to 100). Without them the store
+// keeps what it holds.
+//
 // Without a script the game plays on the canvas until the page closes or the game's exit request
 // (the title's back key) leaves it. The page calls main only after the player's first tap on its
 // start screen, so the game's clock starts with the sound; a script's page calls it at once.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "Classes/flow/AppDelegate.h"
+#include "Classes/shell/GrownUpOptions.h"
 #include "engine/graphics/FontCache.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Script.h"
@@ -55,24 +63,41 @@ int main(int argc, char** argv) {
     options.assetsDir = "/assets";
     options.dataDir = "/data";
     std::string scriptPath;
-    for (int i = 1; i < argc; i += 2) {
+    GrownUpChanges grownUps;
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        // The switches stand alone; every other option takes the next argument as its value.
+        if (a == "--helper" || a == "--no-helper") {
+            grownUps.helper = a == "--helper";
+            continue;
+        }
+        if (a == "--captions" || a == "--no-captions") {
+            grownUps.captions = a == "--captions";
+            continue;
+        }
+        const char* v = i + 1 < argc ? argv[++i] : nullptr;
         bool ok = v != nullptr;
+        const char* wanted = "";
         if (a == "--frame") {
             ok = ok && parseFrame(v, options.frame);
+            wanted = " such as 1024x768";
         } else if (a == "--seed") {
             ok = ok && parseNumber(v, options.seed);
         } else if (a == "--script") {
             if (ok) scriptPath = v;
         } else if (a == "--trace") {
             if (ok) options.tracePath = v;
+        } else if (a == "--volume-voice" || a == "--volume-effects" || a == "--volume-music") {
+            auto volume = ok ? parseGrownUpVolume(v) : std::nullopt;
+            ok = volume.has_value();
+            wanted = " from 0 to 100";
+            (a == "--volume-voice" ? grownUps.voice : a == "--volume-effects" ? grownUps.effects : grownUps.music) = volume;
         } else {
             std::fprintf(stderr, "tirimo: unknown option %s\n", a.c_str());
             return 2;
         }
         if (!ok) {
-            std::fprintf(stderr, "tirimo: %s needs a value%s\n", a.c_str(), a == "--frame" ? " such as 1024x768" : "");
+            std::fprintf(stderr, "tirimo: %s needs a value%s\n", a.c_str(), wanted);
             return 2;
         }
     }
@@ -81,7 +106,7 @@ int main(int argc, char** argv) {
     // Both live as long as the page: the browser keeps calling into the game after main returns.
     // A played game's exit request leaves the page; a script's ends the run, as on the desktop.
     static WebHost host(scriptPath.empty() ? WebHost::Exit::LeavesPage : WebHost::Exit::EndsRun);
-    static AppDelegate app(host);
+    static AppDelegate app(host, grownUps);
     if (scriptPath.empty()) return engine::startInBrowser(options, app, kCanvas) ? 0 : 1;
 
     auto parsed = engine::Script::load(scriptPath);

@@ -23,6 +23,10 @@
 // back key) leaves the page as the browser's back would: back past the entry the game keeps
 // pushed (WebLoop), or closing an installed app's window where the browser allows it.
 //
+// A "Grown-ups" control in a corner of the start screen (grownups-panel.js) opens the grown-up's
+// gate and then the grown-ups' options; tapping it does not start the game, and the options kept
+// are handed to main as its grown-ups' arguments when the first tap does.
+//
 // Other scripts hook in through window events: "tirimo:ready" (the start screen can be tapped)
 // and "tirimo:launch" (main is about to be called, inside the player's tap for a played game).
 //
@@ -305,7 +309,8 @@
     page.started = true;
     announce("launch");
     startScreen.classList.remove("shown");
-    var status = Module.callMain(args);
+    // A played game takes the grown-ups' options kept in the browser, if a grown-up chose some.
+    var status = Module.callMain(scriptUrl || !window.GrownupsPanel ? args : args.concat(GrownupsPanel.mainArguments()));
     fit();
     if (status) {
       // main returned an error before the game ran (a bad option or script line).
@@ -321,8 +326,13 @@
 
   var touchScreen = navigator.maxTouchPoints > 0 || window.matchMedia("(pointer: coarse)").matches;
 
+  // The grown-ups' gate or panel (grownups-panel.js) over the start screen: it keeps its taps and keys.
+  function grownUpsBusy() {
+    return (window.GrownupGate && GrownupGate.isOpen()) || (window.GrownupsPanel && GrownupsPanel.isOpen());
+  }
+
   function begin(event) {
-    if (page.screen !== "ready") return;
+    if (page.screen !== "ready" || grownUpsBusy()) return;
     if (event) event.preventDefault();
     // Sound that plays with the ringer switched to silent, as a game's should (Safari).
     if (navigator.audioSession) {

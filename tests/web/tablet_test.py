@@ -1,7 +1,7 @@
 """The web edition as a tablet app, in headless Chromium emulating a 1024x768 tablet at pixel
 ratio 2 with touch, its browser keeping sound for the first tap: the start screen, installing,
-playing offline, a new build, the loading faults, the upright tablet, leaving, and the grown-up's
-gate before a share.
+playing offline, a new build, the loading faults, the upright tablet, leaving, the grown-up's
+gate before a share, and the grown-ups' options behind the same gate on the start screen.
 
     tablet_test.py SITE_DIR TIRIMO_BINARY SCRIPTS_DIR [TEST_NAME...]
 
@@ -442,6 +442,80 @@ class Tablet(BrowserCase):
         self.assertEqual((name, kind), ("Tirimo.jpg", "image/jpeg"))
         self.assertGreater(size, 1000)
         self.assertEqual(os.listdir(downloads), ["Tirimo.jpg"], "shared and downloaded as well")
+
+    # ---- the grown-ups' options on the start screen -----------------------------------------------
+
+    def grown_ups_keys(self):
+        """The grown-ups' keys the game's store holds ({} before it ever wrote its file)."""
+        text = self.browser.execute_script(
+            "try { return window.tirimo.readText('/data/settings.json'); } catch (e) { return null; }")
+        return {k: v["value"] for k, v in json.loads(text or "{}").items() if k.startswith("GrownUps_")}
+
+    def panel_up(self):
+        """Whether the grown-ups' panel is on the page (fixed, so it has no offsetParent)."""
+        return self.browser.execute_script(
+            "var e = document.querySelector('.grownups-panel'); return !!e && e.getClientRects().length > 0")
+
+    def assert_not_started(self, after):
+        time.sleep(0.5)
+        state = self.page_state()
+        self.assertEqual((state["screen"], state["started"], self.game_time()), ("ready", False, 0),
+                         f"{after} started the game")
+        self.assertTrue(self.shown("#start"))
+
+    def test_the_grown_ups_options_are_behind_the_gate_and_reach_the_games_store(self):
+        # Never chosen: the game gets no grown-ups' argument, its store no grown-ups' key.
+        self.fresh_page()
+        self.open("?trace=1")
+        self.start_game(by_touch=True)
+        self.wait_game_time(1)
+        self.assertEqual(self.grown_ups_keys(), {})
+        self.assertEqual([e for e in self.events(("store",)) if e.get("key", "").startswith("GrownUps_")], [])
+
+        self.fresh_page()
+        self.open("?trace=1")
+        self.assertEqual(self.wait_ready()["screen"], "ready")
+        # A wrong answer opens nothing; the control's taps never start the game.
+        self.touch(*self.element_centre("#grownups"))
+        self.assertTrue(self.browser.execute_script("return GrownupGate.isOpen()"), "the control opened no gate")
+        self.assert_not_started("the Grown-ups control")
+        self.assertEqual(self.answer_gate(right=False), 1)
+        self.assertFalse(self.panel_up(), "a wrong answer opened the panel")
+        self.assert_not_started("a wrong answer")
+        # Right answers open the panel, showing everything off and at full.
+        self.touch(*self.element_centre("#grownups"))
+        self.assertEqual(self.answer_gate(right=True), 2)
+        self.assertTrue(self.panel_up(), "right answers did not open the panel")
+        shown = self.browser.execute_script(
+            "return Array.from(document.querySelectorAll('.grownups-panel input'))"
+            ".map(function (i) { return [i.name, i.type === 'checkbox' ? i.checked : +i.value]; })")
+        self.assertEqual(dict(shown), {"helper": False, "captions": False, "voice": 100, "effects": 100, "music": 100})
+        self.assert_not_started("the panel")
+        # The helping hand on, the voice at 50, Done: kept, and still nothing started.
+        self.touch(*self.element_centre(".grownups-panel input[name=helper]"))
+        self.browser.execute_script(
+            "var v = document.querySelector('.grownups-panel input[name=voice]');"
+            "v.value = '50'; v.dispatchEvent(new Event('input', {bubbles: true}));")
+        self.touch(*self.element_centre(".grownups-panel .done"))
+        self.assertFalse(self.panel_up(), "Done left the panel open")
+        self.assert_not_started("Done")
+        # The first tap hands the choice to the game, which writes it to its store at launch.
+        self.start_game(by_touch=True)
+        self.wait_game_time(1)
+        want = {"GrownUps_Helper": True, "GrownUps_Captions": False, "GrownUps_VoiceVolume": 50,
+                "GrownUps_EffectsVolume": 100, "GrownUps_MusicVolume": 100}
+        self.assertEqual(self.grown_ups_keys(), want)
+        sets = {e["key"]: e["value"] for e in self.events(("store",)) if e.get("key", "").startswith("GrownUps_")}
+        self.assertEqual(sets, want)
+        # Kept in the browser: the next visit's panel shows the choice again.
+        self.open()
+        self.assertEqual(self.wait_ready()["screen"], "ready")
+        self.touch(*self.element_centre("#grownups"))
+        self.answer_gate(right=True)
+        shown = self.browser.execute_script(
+            "return Array.from(document.querySelectorAll('.grownups-panel input'))"
+            ".map(function (i) { return [i.name, i.type === 'checkbox' ? i.checked : +i.value]; })")
+        self.assertEqual(dict(shown), {"helper": True, "captions": False, "voice": 50, "effects": 100, "music": 100})
 
 
 def main():
