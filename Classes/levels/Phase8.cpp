@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "Classes/levels/Phase8_Hints.h"
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/ScreenProfile.h"
+#include "Classes/widgets/HelpingHand.h"
 #include "Classes/widgets/SettingPanel.h"
 #include "Classes/widgets/SoundAction.h"
 #include "engine/audio/AudioEngine.h"
@@ -197,6 +199,7 @@ bool Phase8::init() {
     // Touches come on with the pointing hand, once the bus waits at the stop line.
     setTouchEnabled(false);
     finishInit();
+    HelpingHand::attachTo(*this, phase8_hints::kHints);
     return true;
 }
 
@@ -369,6 +372,7 @@ void Phase8::Character1_Clap() { clap(kFirstBoy); }
 // ---- the end of the level: the light changes back and the bus drives off ----
 
 void Phase8::Character1_Idel() {
+    boy_crossed = true;
     standIdle(kFirstBoy);
     bus_->addAnimation(kBusTrack, kBusRun, true);
 
@@ -412,4 +416,19 @@ void Phase8::navigate() {
     if (panel_) panel_->setVisible(false);
     writeProgressFlag(kProgressKey);
     returnToMap(Transition::fade(kMapFade));
+}
+
+// ---- the helping hand ----
+
+int Phase8::waitingStep() const {
+    if (boy_crossed || !isTouchEnabled() || turn < 0 || turn >= kChildren) return 0;
+    for (int c = 0; c < kChildren; ++c)
+        if (kChildTable[c].tappableAtTurn == turn)
+            return children_[c]->getNumberOfRunningActions() == 0 ? turn + 1 : 0;
+    return 0;
+}
+
+Node* Phase8::hintedNode(HintThing thing) const {
+    if (thing.kind != phase8_hints::kChild || thing.number < 0 || thing.number >= kChildren) return nullptr;
+    return children_[thing.number];
 }

@@ -10,11 +10,13 @@
 // child whose turn it is not, or who is still walking, ignores a tap. Each walking child keeps
 // rewriting the turn every 2.5 s until it claps, so the turn a child sees is whichever walker
 // spoke last. Nodes are never removed while the scene lives (the hand is parked far away), so
-// the pointers below stay valid for the scene's lifetime.
+// the pointers below stay valid for the scene's lifetime. The helping hand's steps are in
+// Phase8_Hints.h.
 #include <array>
 #include <memory>
 
 #include "Classes/widgets/GameLayer.h"
+#include "Classes/widgets/HintTable.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -23,7 +25,7 @@ class SkeletonNode;
 class Sprite;
 }  // namespace engine
 
-class Phase8 : public LevelLayer {
+class Phase8 : public LevelLayer, public HintedLevel {
 public:
     using Handler = void (Phase8::*)();
 
@@ -102,6 +104,12 @@ public:
     engine::Sprite* pointingHand() const { return hand_; }
     SettingPanel* settingsPanel() const { return panel_; }
 
+    // ---- the helping hand (Phase8_Hints.h) ----
+    // The crossing waits for the child whose turn it is while that child stands still, from the
+    // bus stopping at the line until the boy has crossed.
+    int waitingStep() const override;
+    engine::Node* hintedNode(HintThing thing) const override;
+
 private:
     void startOpening();
     void scheduleIdle(Child c);
@@ -117,6 +125,7 @@ private:
     // ---- state ----
     int turn = 0;  // the child that may go next: 0 second girl, 1 first girl, 2 first boy, 3 none
     engine::Vec2 touch_point;
+    bool boy_crossed = false;  // the level is ending
 
     // ---- nodes (children of this layer) ----
     engine::Sprite* background_ = nullptr;

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "Classes/levels/Phase9_Hints.h"
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
+#include "Classes/widgets/HelpingHand.h"
 #include "Classes/widgets/SettingPanel.h"
 #include "Classes/widgets/SoundAction.h"
 #include "Classes/shell/demoClass.h"
@@ -192,6 +194,7 @@ bool Phase9::init() {
     schedule(&Phase9::EyeBlink, kBlinkInterval);
 
     finishInit();
+    HelpingHand::attachTo(*this, phase9_hints::kHints);
     return true;
 }
 
@@ -558,3 +561,14 @@ void Phase9::keyBackClicked() {
     stopRace();
     LevelLayer::keyBackClicked();
 }
+
+// ---- the helping hand ----
+
+int Phase9::waitingStep() const {
+    if (!isTouchEnabled() || pedal_held || won_once || lost_once || gear_ == 0) return 0;
+    return phase9_hints::kHoldThePedal;
+}
+
+Node* Phase9::hintedNode(HintThing thing) const { return thing.kind == phase9_hints::kPedal ? pedal_ : nullptr; }
+
+bool Phase9::answersTouchAt(Vec2 windowPoint) const { return onHandle(convertToNodeSpace(windowPoint)); }

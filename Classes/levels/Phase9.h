@@ -9,11 +9,13 @@
 //
 // Contract: nothing is removed while the scene lives (the count-down picture and the pop-up are
 // parked far away when not shown), so the node accessors stay valid for the scene's lifetime.
-// Touches are off until the count-down has ended and off again once the race is decided.
+// Touches are off until the count-down has ended and off again once the race is decided. The
+// helping hand's step is in Phase9_Hints.h.
 #include <array>
 #include <memory>
 
 #include "Classes/widgets/GameLayer.h"
+#include "Classes/widgets/HintTable.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -25,7 +27,7 @@ class SkeletonNode;
 class Sprite;
 }  // namespace engine
 
-class Phase9 : public LevelLayer {
+class Phase9 : public LevelLayer, public HintedLevel {
 public:
     // Road x (design units) of the finish line, and the length the progress bars count as full.
     static constexpr float kFinishX = 13984;
@@ -86,6 +88,13 @@ public:
     engine::Layer* resultPopup() const { return popup_; }
     engine::Label* resultLabel() const { return result_label_; }
     SettingPanel* settingsPanel() const { return panel_; }
+
+    // ---- the helping hand (Phase9_Hints.h) ----
+    // The race waits for the pedal while it is up, from the end of the count-down until the race
+    // is decided; the gear handle answers touches of its own.
+    int waitingStep() const override;
+    engine::Node* hintedNode(HintThing thing) const override;
+    bool answersTouchAt(engine::Vec2 windowPoint) const override;
 
 private:
     void buildRoad();
