@@ -1,7 +1,9 @@
 // The wash and paint level: set-up, the opening, touches and the completion.
 #include "Classes/levels/Cleaning_View.h"
 
+#include "Classes/levels/Cleaning_View_Hints.h"
 #include "Classes/levels/Cleaning_View_Layout.h"
+#include "Classes/widgets/HelpingHand.h"
 
 using namespace cleaning_view;
 
@@ -33,6 +35,7 @@ bool Cleaning_View::init() {
     buildPaintLayer();
 
     finishInit();
+    HelpingHand::attachTo(*this, cleaning_view_hints::kHints);
     return true;
 }
 
@@ -384,4 +387,24 @@ void Cleaning_View::growBurst(const char* file, Vec2 where, int z, bool afterAMo
         b->runAction(Sequence::create(DelayTime::create(kBurstGrowDelay), ScaleTo::create(kBurstGrowTime, k())));
     else
         b->runAction(ScaleTo::create(kBurstGrowTime, k()));
+}
+
+// ---- the helping hand ----
+
+// Washing and drying wait for their tool while it lies in its place; the opening prompt, a held
+// tool and the stages after drying wait for nothing the table names.
+int Cleaning_View::waitingStep() const {
+    if (!isTouchEnabled()) return 0;
+    if (st.stage == 0 && !st.shower_held) return cleaning_view_hints::kWash;
+    if (st.stage == 1 && !st.towel_held) return cleaning_view_hints::kDry;
+    return 0;
+}
+
+engine::Node* Cleaning_View::hintedNode(HintThing thing) const {
+    switch (thing.kind) {
+        case cleaning_view_hints::kShower: return shower_tool_;
+        case cleaning_view_hints::kTowel: return towel_tool_;
+        case cleaning_view_hints::kBus: return bus_;
+        default: return nullptr;
+    }
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "Classes/widgets/GameLayer.h"
+#include "Classes/widgets/HintTable.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ class SkeletonNode;
 class Sprite;
 }  // namespace engine
 
-class Cleaning_View : public LevelLayer {
+class Cleaning_View : public LevelLayer, public HintedLevel {
 public:
     // The four decorating tools, in the panel's order; each opens the chooser of the same index.
     enum Tool { kColour = 0, kPattern = 1, kSticker = 2, kTyre = 3 };
@@ -147,6 +148,10 @@ public:
     engine::Sprite* doneButton() const { return done_; }
     engine::SkeletonNode* child(int i) const { return child_[i]; }  // boy, girl, girl, boy
     SettingPanel* settingsPanel() const { return panel_; }
+
+    // ---- the helping hand (Cleaning_View_Hints.h) ----
+    int waitingStep() const override;
+    engine::Node* hintedNode(HintThing thing) const override;
 
 private:
     struct Chooser {

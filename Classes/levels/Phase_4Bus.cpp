@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/levels/Phase_4Bus_Hints.h"
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/widgets/FrameLoops.h"
+#include "Classes/widgets/HelpingHand.h"
 #include "Classes/shell/GameState.h"
 #include "Classes/shell/ScreenProfile.h"
 #include "Classes/widgets/SettingPanel.h"
@@ -58,6 +60,8 @@ constexpr unsigned kWheelPulses = 1000;
 const char* const kHorn = "HornPhase4.png";
 constexpr int kHornTag = 403;
 constexpr Vec2 kHornAt{137, 137};  // wheel-local: the hub
+constexpr Vec2 kRimAboveHorn{0, 100};  // the rim straight above the hub, where a tap starts the bus
+constexpr Size kRimMarkSize{50, 50};
 const char* const kMarker = "hidden copy.png";
 constexpr Vec2 kMarkerStart{577, 326};
 constexpr Vec2 kSeatPictureAt[P4::kPassengers] = {{57, 475}, {57, 545}, {57, 619}, {57, 687}};
@@ -199,6 +203,7 @@ bool Phase_4Bus::init() {
     } else {
         log("Phase_4Bus: the settings panel could not be built; the level goes on without it");
     }
+    if (HelpingHand::attachTo(*this, phase_4bus_hints::kHints)) markWheelRim();
     return true;
 }
 
@@ -728,3 +733,40 @@ SkeletonNode* Phase_4Bus::stopFigure(int n) const { return n >= 1 && n <= kPasse
 Sprite* Phase_4Bus::largePicture(int n) const { return n >= 1 && n <= kPassengers ? large_[n - 1] : nullptr; }
 Sprite* Phase_4Bus::seatPicture(int n) const { return n >= 1 && n <= kPassengers ? seat_[n - 1] : nullptr; }
 Sprite* Phase_4Bus::gearSlotPicture(int g) const { return g >= 1 && g <= kGears ? gear_slot_[g - 1] : nullptr; }
+
+// ---- the helping hand ----
+
+// The horn fills the wheel's hub, so the hand must point at the rim above it: an empty node
+// there, built only with the helper on (so the scene stays what it was without it).
+void Phase_4Bus::markWheelRim() {
+    auto mark = Node::create();
+    mark->setContentSize(kRimMarkSize);
+    mark->setAnchorPoint({0.5f, 0.5f});
+    mark->setPosition(kHornAt + kRimAboveHorn);
+    wheel_rim_ = wheel_->addChild(std::move(mark));
+}
+
+// The wheel at the start; at a stop, its passenger once boarding opens. The drive itself, the
+// pull-in before boarding opens and the end are forced waits.
+int Phase_4Bus::waitingStep() const {
+    if (!isTouchEnabled()) return 0;
+    if (wheel_waiting) return phase_4bus_hints::kStartTheBus;
+    if (road_running || !boarding_open || stop_index < 1 || stop_index > kPassengers) return 0;
+    const Sprite* picture = large_[stop_index - 1];
+    return picture->isVisible() && picture->getScaleX() >= POSX() ? stop_index : 0;
+}
+
+Node* Phase_4Bus::hintedNode(HintThing thing) const {
+    switch (thing.kind) {
+        case phase_4bus_hints::kWheel: return wheel_rim_ ? wheel_rim_ : static_cast<Node*>(wheel_);
+        case phase_4bus_hints::kPassenger: return largePicture(thing.number);
+        default: return nullptr;
+    }
+}
+
+// Before the start, anywhere on the wheel starts the bus; after it, a touch on the lever arms it.
+bool Phase_4Bus::answersTouchAt(Vec2 windowPoint) const {
+    const Vec2 cabTouch = cabPoint(windowPoint);
+    if (wheel_waiting) return wheel_->getBoundingBox().containsPoint(cabTouch);
+    return lever_->getBoundingBox().containsPoint(cabTouch);
+}

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "Classes/widgets/GameLayer.h"
+#include "Classes/widgets/HintTable.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ class SkeletonNode;
 class Sprite;
 }  // namespace engine
 
-class Phase_4Bus : public LevelLayer {
+class Phase_4Bus : public LevelLayer, public HintedLevel {
 public:
     static constexpr int kPassengers = 4;
     static constexpr int kGears = 4;
@@ -126,6 +127,11 @@ public:
     bool boardingOpen() const { return boarding_open; }
     int pullAwayCount() const { return pull_away_count; }
 
+    // ---- the helping hand (Phase_4Bus_Hints.h) ----
+    int waitingStep() const override;
+    engine::Node* hintedNode(HintThing thing) const override;
+    bool answersTouchAt(engine::Vec2 windowPoint) const override;
+
 private:
     void buildRoad();
     void buildRoadLayer();
@@ -145,6 +151,7 @@ private:
     void eyeBlink(int n);
     void lookAside(int n);
     engine::Vec2 cabPoint(engine::Vec2 window) const;
+    void markWheelRim();
 
     // ---- controls ----
     bool wheel_waiting = true;
@@ -179,6 +186,7 @@ private:
     engine::Sprite* lever_ = nullptr;
     std::array<engine::Sprite*, kGears> gear_slot_{};
     engine::Sprite* wheel_ = nullptr;
+    engine::Node* wheel_rim_ = nullptr;  // where the helping hand taps the wheel (helper on only)
     engine::Menu* horn_menu_ = nullptr;
     engine::MenuItemImage* horn_ = nullptr;
     engine::Sprite* finger_ = nullptr;
