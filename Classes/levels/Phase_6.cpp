@@ -1,7 +1,9 @@
 // The journey level: set-up, the passengers' idle ticks and reactions, and touches.
 #include "Classes/levels/Phase_6.h"
 
+#include "Classes/levels/Phase_6_Hints.h"
 #include "Classes/levels/Phase_6_Layout.h"
+#include "Classes/widgets/HelpingHand.h"
 
 using namespace phase_6;
 
@@ -133,6 +135,7 @@ bool Phase_6::init() {
     }
 
     finishInit();
+    HelpingHand::attachTo(*this, phase_6_hints::kHints);
     return true;
 }
 
@@ -253,3 +256,16 @@ void Phase_6::touchesEnded(const TouchSet& touches) {
     if (gift_phase && gift_turn >= 0 && gift_turn < kPassengers && gift_held) releaseGift();
 }
 
+
+// ---- the helping hand ----
+
+int Phase_6::waitingStep() const {
+    if (!isTouchEnabled() || !belt_phase) return 0;
+    for (int k = 0; k < kPassengers; ++k)
+        if (belt_[size_t(k)]->getPercentage() == 0) return k + 1;
+    return 0;
+}
+
+Node* Phase_6::hintedNode(HintThing thing) const {
+    return thing.kind == phase_6_hints::kPassenger ? passenger(thing.number) : nullptr;
+}

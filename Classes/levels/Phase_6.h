@@ -13,11 +13,13 @@
 // lifetime; the accessors return null for indices out of range or nodes not built yet.
 //
 // Files: Phase_6.cpp (set-up, the passengers' reactions, touches), Phase_6_BeltsAndTickets.cpp,
-// Phase_6_Snacks.cpp, Phase_6_GiftsAndArrival.cpp; positions, pictures and timings in Phase_6_Layout.h.
+// Phase_6_Snacks.cpp, Phase_6_GiftsAndArrival.cpp; positions, pictures and timings in Phase_6_Layout.h;
+// the helping hand's steps in Phase_6_Hints.h.
 #include <array>
 #include <memory>
 
 #include "Classes/widgets/GameLayer.h"
+#include "Classes/widgets/HintTable.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -32,7 +34,7 @@ class SkeletonNode;
 class Sprite;
 }  // namespace engine
 
-class Phase_6 : public LevelLayer {
+class Phase_6 : public LevelLayer, public HintedLevel {
 public:
     static constexpr int kPassengers = 4;  // A, B, C, D
     static constexpr int kHands = 6;       // four belt hands, the bag hand, the ticket hand
@@ -188,6 +190,10 @@ public:
     engine::Sprite* giftTarget(int k) const { return at(gift_target_, k); }
     engine::ParticleSystemNode* currentBurst() const { return burst_; }
     SettingPanel* settingsPanel() const { return panel_; }
+
+    // ---- the helping hand (Phase_6_Hints.h) ----
+    int waitingStep() const override;
+    engine::Node* hintedNode(HintThing thing) const override;
 
 private:
     template <class T>

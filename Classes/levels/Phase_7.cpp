@@ -1,4 +1,5 @@
 #include "Classes/levels/Phase_7.h"
+#include "Classes/levels/Phase_7_Hints.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "Classes/widgets/BeganMenu.h"
+#include "Classes/widgets/HelpingHand.h"
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/shell/GameState.h"
 #include "Classes/widgets/SettingPanel.h"
@@ -191,6 +193,7 @@ bool Phase_7::init() {
     panel_ = addChild(std::move(settings), kSettingsZ);
 
     finishInit();
+    HelpingHand::attachTo(*this, phase_7_hints::kHints);
     return true;
 }
 
@@ -463,3 +466,59 @@ MenuItemImage* Phase_7::panelItem(int c, int n) const {
 }
 BeganMenu* Phase_7::itemMenu(int c) const { return validCategory(c) ? menus[c - 1] : nullptr; }
 ScrollView* Phase_7::scrollView(int c) const { return validCategory(c) ? views[c - 1] : nullptr; }
+
+// ---- the helping hand ----
+
+namespace {
+// Whether the window point lies in what the strip's view shows, `margin` points in from its top
+// and bottom edges.
+bool shows(const ScrollView& view, Vec2 windowPoint, float margin = 0) {
+    const Rect r = view.viewRectInWindow();
+    return r.containsPoint(windowPoint) && windowPoint.y >= r.minY() + margin && windowPoint.y <= r.maxY() - margin;
+}
+// An item the hand points at sits this far inside the view, so a tap on it reaches the strip.
+constexpr float kShownMargin = 20;
+}  // namespace
+
+int Phase_7::openCategory() const {
+    for (int c = 1; c <= kCategories; ++c)
+        if (views[c - 1] && views[c - 1]->isVisible()) return c;
+    return 0;
+}
+
+int Phase_7::waitingStep() const {
+    if (!level_active || !isTouchEnabled()) return 0;
+    if (allChosen()) return done_available ? phase_7_hints::kDoneStep : 0;
+    const int open = openCategory();
+    if (open != 0 && !chosen[open - 1]) return open;
+    for (int c = 1; c <= kCategories; ++c)
+        if (!chosen[c - 1]) return phase_7_hints::kIconStep + c;
+    return 0;
+}
+
+Node* Phase_7::hintedNode(HintThing thing) const {
+    switch (thing.kind) {
+        case phase_7_hints::kIcon: return icon(thing.number);
+        case phase_7_hints::kDone: return done_button;
+        case phase_7_hints::kItem: {
+            // The first item whose centre the strip's window shows: the strip scrolls.
+            const ScrollView* view = scrollView(thing.number);
+            if (!view) return nullptr;
+            for (MenuItemImage* item : items[thing.number - 1]) {
+                const Rect box = item->getBoundingBox();
+                const Vec2 centre = item->getParent()->convertToWorldSpace({box.midX(), box.midY()});
+                if (shows(*view, centre, kShownMargin)) return item;
+            }
+            return items[thing.number - 1][0];
+        }
+        default: return nullptr;
+    }
+}
+
+bool Phase_7::answersTouchAt(Vec2 windowPoint) const {
+    const Vec2 inPanel = left_panel->convertToNodeSpace(windowPoint);
+    for (const MenuItemImage* i : icons)
+        if (i->getBoundingBox().containsPoint(inPanel)) return true;
+    const int open = openCategory();
+    return open != 0 && shows(*views[open - 1], windowPoint);
+}

@@ -10,11 +10,12 @@
 // return null outside those ranges. Nothing is removed while the scene lives (worn items are
 // hidden, strips are hidden), so the pointers below stay valid for the scene's lifetime. The open
 // category's icon carries the tag 1000 × its number and ignores taps; the others carry their own
-// number.
+// number. The helping hand's steps are in Phase_7_Hints.h.
 #include <array>
 #include <memory>
 
 #include "Classes/widgets/GameLayer.h"
+#include "Classes/widgets/HintTable.h"
 #include "engine/core/Action.h"
 #include "engine/core/Geometry.h"
 
@@ -27,7 +28,7 @@ class Sprite;
 
 class BeganMenu;
 
-class Phase_7 : public LevelLayer {
+class Phase_7 : public LevelLayer, public HintedLevel {
 public:
     static constexpr int kCategories = 5;
     static constexpr int kItems = 10;
@@ -100,6 +101,14 @@ public:
     int complimentIndex() const { return compliment_index; }
     bool isLevelActive() const { return level_active; }
     bool isDoneAvailable() const { return done_available; }
+    // The category whose strip shows, 0 when none does.
+    int openCategory() const;
+
+    // ---- the helping hand (Phase_7_Hints.h) ----
+    int waitingStep() const override;
+    engine::Node* hintedNode(HintThing thing) const override;
+    // The icons and the open strip answer touches of their own.
+    bool answersTouchAt(engine::Vec2 windowPoint) const override;
 
 private:
     void buildCharacter();
