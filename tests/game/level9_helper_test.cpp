@@ -88,8 +88,15 @@ TEST_F(Level9HelperTest, AWonRaceWaitsForNothing) {
     // The pedal held from the start, however long, and the race won: nothing from the helper.
     d().wait(kCountDownEnds);
     d().down(kPedalAt.x, kPedalAt.y);
-    d().wait(30);
-    EXPECT_GT(Level::roadX(level->playerBus()), Level::kFinishX);
+    // Stepped until the bus is past the line: a won race soon leaves for the map, and the level
+    // must not be read after its scene has gone.
+    bool won = false;
+    for (int step = 0; step < 30 * 60 && !won; ++step) {
+        d().steps(1);
+        won = Level::roadX(level->playerBus()) > Level::kFinishX;
+    }
+    ASSERT_TRUE(won);
+    d().steps(1);
     EXPECT_FALSE(level->isTouchEnabled());
     d().up(kPedalAt.x, kPedalAt.y);
     d().wait(20);
