@@ -111,4 +111,19 @@ inline void idleAtStep(engine::Driver& d, engine::Runtime& rt, const HelpingHand
     EXPECT_EQ(h.hand()->getOpacity(), 255);
 }
 
+// With the option off a level attaches no helper, and a long idle, a touch at `miss` (a point
+// that hits nothing the level answers) and a while after leave no hint in the trace.
+template <class Level>
+void expectNoHelperWhenOff(const std::string& name, engine::Vec2 miss, double idle = 60, double after = 20) {
+    GameHarness game(name);
+    size_t first = 0;
+    Level* level = game.open<Level>({1280, 800}, &first);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(helperOf(level), nullptr);
+    game.driver().wait(idle);
+    game.driver().tap(miss.x, miss.y);
+    game.driver().wait(after);
+    EXPECT_TRUE(game.trace(first).events("hint").empty());
+}
+
 }  // namespace helper_test

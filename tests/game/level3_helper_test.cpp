@@ -184,15 +184,7 @@ TEST_F(Level3HelperTest, NothingHappensAfterTheBackKey) {
 }
 
 TEST(Level3HelperOff, NoHelperIsAttachedAndAWholeIdleMinuteLeavesNoHint) {
-    GameHarness game("level3-helper-off");
-    size_t first = 0;
-    Level* level = game.open<Level>({1280, 800}, &first);
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(helperOf(level), nullptr);
-    game.driver().wait(60);
-    game.driver().tap(500, 600);
-    game.driver().wait(20);
-    EXPECT_TRUE(game.trace(first).events("hint").empty());
+    expectNoHelperWhenOff<Level>("level3-helper-off", {500, 600});
 }
 
 }  // namespace

@@ -140,15 +140,7 @@ TEST_F(Level5HelperTest, NothingHappensAfterTheBackKey) {
 }
 
 TEST(Level5HelperOff, NoHelperIsAttachedAndAWholeIdleMinuteLeavesNoHint) {
-    GameHarness game("level5-helper-off");
-    size_t first = 0;
-    Level* level = game.open<Level>({1280, 800}, &first);
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(helperOf(level), nullptr);
-    game.driver().wait(60);
-    game.driver().tap(kEmptyGround.x, kEmptyGround.y);
-    game.driver().wait(20);
-    EXPECT_TRUE(game.trace(first).events("hint").empty());
+    expectNoHelperWhenOff<Level>("level5-helper-off", kEmptyGround);
 }
 
 }  // namespace

@@ -122,15 +122,7 @@ TEST_F(Level7HelperTest, NothingHappensAfterTheBackKey) {
 }
 
 TEST(Level7HelperOff, NoHelperIsAttachedAndAWholeIdleMinuteLeavesNoHint) {
-    GameHarness game("level7-helper-off");
-    size_t first = 0;
-    Level* level = game.open<Level>({1280, 800}, &first);
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(helperOf(level), nullptr);
-    game.driver().wait(60);
-    game.driver().tap(700, 400);
-    game.driver().wait(20);
-    EXPECT_TRUE(game.trace(first).events("hint").empty());
+    expectNoHelperWhenOff<Level>("level7-helper-off", {700, 400});
 }
 
 }  // namespace

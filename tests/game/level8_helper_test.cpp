@@ -158,15 +158,7 @@ TEST_F(Level8HelperTest, NothingHappensAfterTheBackKey) {
 }
 
 TEST(Level8HelperOff, NoHelperIsAttachedAndAWholeIdleMinuteLeavesNoHint) {
-    GameHarness game("level8-helper-off");
-    size_t first = 0;
-    Level* level = game.open<Level>({1280, 800}, &first);
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(helperOf(level), nullptr);
-    game.driver().wait(60);
-    game.driver().tap(100, 400);
-    game.driver().wait(20);
-    EXPECT_TRUE(game.trace(first).events("hint").empty());
+    expectNoHelperWhenOff<Level>("level8-helper-off", {100, 400});
 }
 
 }  // namespace

@@ -161,15 +161,7 @@ TEST_F(Level9HelperTest, NothingHappensAfterTheBackKey) {
 }
 
 TEST(Level9HelperOff, NoHelperIsAttachedAndAWholeIdleMinuteLeavesNoHint) {
-    GameHarness game("level9-helper-off");
-    size_t first = 0;
-    Level* level = game.open<Level>({1280, 800}, &first);
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(helperOf(level), nullptr);
-    game.driver().wait(20);
-    game.driver().tap(640, 500);
-    game.driver().wait(40);
-    EXPECT_TRUE(game.trace(first).events("hint").empty());
+    expectNoHelperWhenOff<Level>("level9-helper-off", {640, 500}, 20, 40);
 }
 
 }  // namespace
