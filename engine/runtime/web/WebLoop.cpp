@@ -116,7 +116,7 @@ public:
     bool attachRenderer(Size buffer) {
         auto renderer = GlFrameRenderer::createForCanvas(selector_.c_str(), int(buffer.width), int(buffer.height));
         if (!renderer) {
-            log("the page has no renderer: nothing will be drawn");
+            warn("the page has no renderer: nothing will be drawn");
             return false;
         }
         renderer->setOverlay(&overlay_);
@@ -280,7 +280,7 @@ bool startInBrowser(const RuntimeOptions& options, Application& app, const char*
     g_session = std::make_unique<BrowserSession>(options, selector);
     g_session->attachRenderer(drawingBuffer(options.frame, emscripten_get_device_pixel_ratio()));
     if (!g_session->runtime().launch(app)) {
-        log("web: the game cannot start");
+        warn("web: the game cannot start");
         return false;
     }
     g_session->listen();
@@ -299,7 +299,7 @@ bool runScriptInBrowser(const RuntimeOptions& options, Application& app, const S
         driver.run(script);
         g_session->runtime().renderNow();
     } else {
-        log("web: the game cannot start");
+        warn("web: the game cannot start");
     }
     g_session->saveDataIfChanged(true, ok);
     return ok;
