@@ -111,6 +111,14 @@ inline void idleAtStep(engine::Driver& d, engine::Runtime& rt, const HelpingHand
     EXPECT_EQ(h.hand()->getOpacity(), 255);
 }
 
+// The row of a level's table for `step`; a test failure (and the first row) when it has none.
+inline const HintStep& rowOf(HintTable table, int step) {
+    for (const HintStep& s : table)
+        if (s.step == step) return s;
+    ADD_FAILURE() << "no step " << step;
+    return table.front();
+}
+
 // With the option off a level attaches no helper, and a long idle, a touch at `miss` (a point
 // that hits nothing the level answers) and a while after leave no hint in the trace.
 template <class Level>

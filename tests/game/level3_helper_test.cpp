@@ -23,12 +23,7 @@ namespace {
 
 constexpr Vec2 kPedal{948, 185};
 
-const HintStep& stepOf(int step) {
-    for (const HintStep& s : view3_hints::kHints)
-        if (s.step == step) return s;
-    ADD_FAILURE() << "no step " << step;
-    return view3_hints::kHints[0];
-}
+const HintStep& stepOf(int step) { return rowOf(view3_hints::kHints, step); }
 
 class Level3HelperTest : public LevelTestBase {
 protected:

@@ -28,12 +28,7 @@ constexpr Vec2 kLeverGrip{862, 440};
 constexpr Vec2 kSteerFrom{600, 320};
 constexpr Vec2 kOpenRoad{150, 650};  // the road above the cab: answers nothing
 
-const HintStep& stepOf(int step) {
-    for (const HintStep& s : phase_4bus_hints::kHints)
-        if (s.step == step) return s;
-    ADD_FAILURE() << "no step " << step;
-    return phase_4bus_hints::kHints[0];
-}
+const HintStep& stepOf(int step) { return rowOf(phase_4bus_hints::kHints, step); }
 
 class Level4HelperTest : public LevelTestBase {
 protected:

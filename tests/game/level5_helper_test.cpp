@@ -25,12 +25,7 @@ namespace {
 constexpr Vec2 kShowerGrip{169, 708}, kTowelGrip{303, 707};
 constexpr Vec2 kEmptyGround{950, 120};  // the yard below the bus: answers nothing
 
-const HintStep& stepOf(int step) {
-    for (const HintStep& s : hints5::kHints)
-        if (s.step == step) return s;
-    ADD_FAILURE() << "no step " << step;
-    return hints5::kHints[0];
-}
+const HintStep& stepOf(int step) { return rowOf(hints5::kHints, step); }
 
 class Level5HelperTest : public LevelTestBase {
 protected:

@@ -19,12 +19,7 @@ namespace hints6 = phase_6_hints;
 
 namespace {
 
-const HintStep& stepOf(int step) {
-    for (const HintStep& s : hints6::kHints)
-        if (s.step == step) return s;
-    ADD_FAILURE() << "no step " << step;
-    return hints6::kHints[0];
-}
+const HintStep& stepOf(int step) { return rowOf(hints6::kHints, step); }
 
 class Level6HelperTest : public LevelTest<Level> {
 protected:

@@ -21,12 +21,7 @@ namespace hints7 = phase_7_hints;
 
 namespace {
 
-const HintStep& stepOf(int step) {
-    for (const HintStep& s : hints7::kHints)
-        if (s.step == step) return s;
-    ADD_FAILURE() << "no step " << step;
-    return hints7::kHints[0];
-}
+const HintStep& stepOf(int step) { return rowOf(hints7::kHints, step); }
 
 class Level7HelperTest : public LevelTest<Level> {
 protected:

@@ -33,12 +33,7 @@ constexpr Turn kTurns[] = {
     {Level::kFirstBoy, phase8_hints::kFirstBoyCrosses},
 };
 
-const HintStep& stepOf(int step) {
-    for (const HintStep& s : phase8_hints::kHints)
-        if (s.step == step) return s;
-    ADD_FAILURE() << "no step " << step;
-    return phase8_hints::kHints[0];
-}
+const HintStep& stepOf(int step) { return rowOf(phase8_hints::kHints, step); }
 
 class Level8HelperTest : public LevelTestBase {
 protected:
