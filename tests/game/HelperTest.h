@@ -16,6 +16,7 @@
 #include "Classes/shell/DesignSpace.h"
 #include "Classes/widgets/HelpingHand.h"
 #include "GameHarness.h"
+#include "LevelTest.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/graphics/Sprite.h"
@@ -110,6 +111,21 @@ inline void idleAtStep(engine::Driver& d, engine::Runtime& rt, const HelpingHand
     EXPECT_NEAR(tip.y, goal.y, slack + 1);
     EXPECT_EQ(h.hand()->getOpacity(), 255);
 }
+
+// A level opened straight after launch with the helping hand on, and the helper it attached.
+template <class Level>
+class HelperLevelTest : public LevelTest<Level> {
+protected:
+    HelpingHand* helper = nullptr;
+
+    void SetUp() override {
+        this->game.grownUps.helper = true;
+        this->start();
+        if (this->HasFatalFailure()) return;
+        helper = helperOf(this->level);
+        ASSERT_NE(helper, nullptr);
+    }
+};
 
 // The row of a level's table for `step`; a test failure (and the first row) when it has none.
 inline const HintStep& rowOf(HintTable table, int step) {

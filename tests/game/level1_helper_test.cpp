@@ -22,18 +22,8 @@ namespace {
 
 const HintStep& stepOf(int n) { return phase1_hints::kHints[n - 1]; }
 
-class Level1HelperTest : public LevelTestBase {
+class Level1HelperTest : public HelperLevelTest<Level> {
 protected:
-    Level* level = nullptr;
-    HelpingHand* helper = nullptr;
-
-    void SetUp() override {
-        game.grownUps.helper = true;
-        level = game.open<Level>({1280, 800}, &firstEvent);
-        ASSERT_NE(level, nullptr);
-        helper = helperOf(level);
-        ASSERT_NE(helper, nullptr);
-    }
     Vec2 partAt(int n) { return d().canvasCentreOf(*level->loosePart(n)); }
     Vec2 placeFor(int n) { return d().canvasCentreOf(*level->placeFor(n)); }
     // Takes part n and drops it on its place (it rides 80 above the finger).

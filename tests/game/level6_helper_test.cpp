@@ -21,17 +21,8 @@ namespace {
 
 const HintStep& stepOf(int step) { return rowOf(hints6::kHints, step); }
 
-class Level6HelperTest : public LevelTest<Level> {
+class Level6HelperTest : public HelperLevelTest<Level> {
 protected:
-    HelpingHand* helper = nullptr;
-
-    void SetUp() override {
-        game.grownUps.helper = true;
-        start();
-        if (HasFatalFailure()) return;
-        helper = helperOf(level);
-        ASSERT_NE(helper, nullptr);
-    }
     Vec2 centreOf(const Node* n) { return d().canvasCentreOf(*n); }
     void tapAt(Vec2 at) { d().tap(at.x, at.y); }
 };

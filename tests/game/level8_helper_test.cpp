@@ -35,18 +35,8 @@ constexpr Turn kTurns[] = {
 
 const HintStep& stepOf(int step) { return rowOf(phase8_hints::kHints, step); }
 
-class Level8HelperTest : public LevelTestBase {
+class Level8HelperTest : public HelperLevelTest<Level> {
 protected:
-    Level* level = nullptr;
-    HelpingHand* helper = nullptr;
-
-    void SetUp() override {
-        game.grownUps.helper = true;
-        level = game.open<Level>({1280, 800}, &firstEvent);
-        ASSERT_NE(level, nullptr);
-        helper = helperOf(level);
-        ASSERT_NE(helper, nullptr);
-    }
     Vec2 centreOf(Level::Child c) { return d().canvasCentreOf(*level->childNode(c)); }
     void tapChild(Level::Child c) {
         const Vec2 p = centreOf(c);

@@ -25,18 +25,8 @@ constexpr Vec2 kPedalAt{118, 164};
 
 const HintStep& holdThePedal() { return phase9_hints::kHints[0]; }
 
-class Level9HelperTest : public LevelTestBase {
+class Level9HelperTest : public HelperLevelTest<Level> {
 protected:
-    Level* level = nullptr;
-    HelpingHand* helper = nullptr;
-
-    void SetUp() override {
-        game.grownUps.helper = true;
-        level = game.open<Level>({1280, 800}, &firstEvent);
-        ASSERT_NE(level, nullptr);
-        helper = helperOf(level);
-        ASSERT_NE(helper, nullptr);
-    }
     Vec2 pedal() { return d().canvasCentreOf(*level->pedal()); }
     // An empty stretch of road, above the controls and below the bars.
     Vec2 road() {
