@@ -391,20 +391,53 @@ void Cleaning_View::growBurst(const char* file, Vec2 where, int z, bool afterAMo
 
 // ---- the helping hand ----
 
-// Washing and drying wait for their tool while it lies in its place; the opening prompt, a held
-// tool and the stages after drying wait for nothing the table names.
-int Cleaning_View::waitingStep() const {
-    if (!isTouchEnabled()) return 0;
-    if (st.stage == 0 && !st.shower_held) return cleaning_view_hints::kWash;
-    if (st.stage == 1 && !st.towel_held) return cleaning_view_hints::kDry;
-    return 0;
+namespace hints5 = cleaning_view_hints;
+
+int Cleaning_View::chooserOpen() const {
+    for (int t = 0; t < kTools; ++t)
+        if (chooser_[t].background->isVisible()) return t;
+    return -1;
 }
 
+// Washing and drying wait for their tool while it lies in its place. Decorating waits for a
+// choice while a chooser is open, for the brush while a pattern's cover lies on the bus, then for
+// the first tool not used yet (once the tools take touches again), then for Done. The opening
+// prompt, a held tool or brush, the pause after a brush stroke and the completion wait for
+// nothing the table names.
+int Cleaning_View::waitingStep() const {
+    const int chooser = chooserOpen();
+    if (!isTouchEnabled() && chooser < 0) return 0;
+    if (st.stage == 0) return st.shower_held ? 0 : hints5::kWash;
+    if (st.stage == 1) return st.towel_held ? 0 : hints5::kDry;
+    if (chooser >= 0) return hints5::chooserStep(Tool(chooser));
+    if (st.brush_held == 1) return 0;
+    if (st.brush_mode == 1 && hand_brush_->isVisible()) return hints5::kPaint;
+    if (!tool_menu_[kColour]->isEnabled()) return 0;
+    const bool used[kTools] = {st.color_chosen, st.pattern_chosen, st.sticker_placed, st.tyre_chosen};
+    for (int t = 0; t < kTools; ++t)
+        if (!used[t]) return hints5::toolStep(Tool(t));
+    return st.done_armed && done_->isVisible() ? hints5::kFinish : 0;
+}
+
+bool Cleaning_View::waitsOnItsMenu() const { return chooserOpen() >= 0; }
+
 engine::Node* Cleaning_View::hintedNode(HintThing thing) const {
+    const bool isTool = thing.number >= 0 && thing.number < kTools;
     switch (thing.kind) {
-        case cleaning_view_hints::kShower: return shower_tool_;
-        case cleaning_view_hints::kTowel: return towel_tool_;
-        case cleaning_view_hints::kBus: return bus_;
+        case hints5::kShower: return shower_tool_;
+        case hints5::kTowel: return towel_tool_;
+        case hints5::kBus: return bus_;
+        case hints5::kTool: return isTool ? tool_item_[thing.number] : nullptr;
+        case hints5::kFirstOption: return isTool ? chooser_[thing.number].option[0] : nullptr;
+        case hints5::kBrush: return hand_brush_;
+        case hints5::kDone: return done_;
         default: return nullptr;
     }
+}
+
+// A sticker on the bus is picked up and dragged about.
+bool Cleaning_View::answersTouchAt(Vec2 windowPoint) const {
+    for (int tag = kFirstStickerTag; tag < st.sticker_tag; ++tag)
+        if (const Node* s = bus_->getChildByTag(tag); s && s->containsWorldPoint(windowPoint)) return true;
+    return false;
 }

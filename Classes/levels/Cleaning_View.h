@@ -151,7 +151,9 @@ public:
 
     // ---- the helping hand (Cleaning_View_Hints.h) ----
     int waitingStep() const override;
+    bool waitsOnItsMenu() const override;
     engine::Node* hintedNode(HintThing thing) const override;
+    bool answersTouchAt(engine::Vec2 windowPoint) const override;
 
 private:
     struct Chooser {
@@ -195,6 +197,7 @@ private:
 
     // ---- shared steps ----
     void openChooser(Tool t);
+    int chooserOpen() const;  // the tool whose chooser is open, -1 when none
     void closeChooser(Tool t);
     void applyDoneRule();
     void washComplete();

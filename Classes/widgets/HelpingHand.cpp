@@ -66,9 +66,10 @@ const HintStep* HelpingHand::row(int step) const {
 }
 
 // The level is not there for the child: the option went off, the back key or the level's end
-// turned its touches off, or another scene is coming.
+// turned its touches off (a chooser of its own open is still there), or another scene is coming.
 bool HelpingHand::quiet() const {
-    if (!currentGrownUpOptions().helper || !layer_.isTouchEnabled()) return true;
+    if (!currentGrownUpOptions().helper) return true;
+    if (!layer_.isTouchEnabled() && !level_.waitsOnItsMenu()) return true;
     Director* director = Director::getInstance();
     if (!director || director->isInTransition()) return true;
     const Node* root = this;
@@ -128,7 +129,9 @@ void HelpingHand::update(float dt) {
     }
 }
 
+// A step that speaks nothing of its own has nothing to say again: it counts as said.
 bool HelpingHand::remind(const HintStep& s) {
+    if (!s.instruction) return true;
     if (audio().isSpeaking()) return false;
     reminder_ = audio().playAside(s.instruction);
     trace().emit({{"ev", "hint"}, {"op", "remind"}, {"step", s.step}, {"file", s.instruction}});

@@ -2,7 +2,8 @@
 // The helping hand: a grown-up's option (GrownUpOptions.h) for a child who does not know what to
 // do next. While the level waits for the child (its hint table, HintTable.h, says for what) and
 // nobody touches the screen:
-//   - after 8 s the step's instruction is spoken again;
+//   - after 8 s the step's instruction is spoken again (a step that speaks none gets the hand
+//     alone);
 //   - after 16 s a pointing hand moves to the thing to touch (for a drag, from the part to its
 //     place; for a hold, onto it, pressing a while), and repeats the gesture: twice in all;
 //   - then it rests; 20 s after the gestures it tries once more (the instruction and the hand),

@@ -55,7 +55,8 @@ struct HintStep {
     HintGesture gesture;
     HintThing touch;          // the thing to touch (for a drag, the part to take)
     HintThing place;          // for a drag, where the part goes; unused for a tap or a hold
-    const char* instruction;  // the prompt the step already speaks: the reminder says it again
+    const char* instruction;  // the prompt the step already speaks: the reminder says it again;
+                              // null for a step that speaks none (the hand alone shows it)
     WrongTouch wrongTouch;
 };
 
@@ -72,4 +73,7 @@ public:
     // Whether the level answers a touch at this window point although it misses the step's thing
     // (scenery of its own); such a touch is not a wrong one.
     virtual bool answersTouchAt(engine::Vec2 /*windowPoint*/) const { return false; }
+    // Whether the level waits on a pop-up menu of its own (a chooser) while its layer takes no
+    // touches: the helper counts then, as it would were the layer taking them.
+    virtual bool waitsOnItsMenu() const { return false; }
 };

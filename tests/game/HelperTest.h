@@ -8,6 +8,7 @@
 // A fixture launches with `game.grownUps.helper = true` before opening its level.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,13 @@ inline bool waitForStep(engine::Driver& d, const HelpingHand& h, int step, doubl
 }
 
 // The idle test of one waiting step, from the moment the helper starts counting for it: nothing
-// before 8 s, the reminder with the step's instruction then, the hand at 16 s at `thing` (and for
-// a drag going to `place`), both design points within `slack`, and the picture's fingertip there
-// a moment later. Leaves the hand showing, 1 to 2 s into its first gesture.
+// before 8 s, the reminder with the step's instruction then (none for a step without one), the
+// hand at 16 s at `thing` (and for a drag going to `place`), both design points within `slack`,
+// and the picture's fingertip there a moment later. Leaves the hand showing, 1 to 2 s into its first gesture.
+// `thing` and `place` are read when the hand shows, for a thing that moves into place meanwhile.
 inline void idleAtStep(engine::Driver& d, engine::Runtime& rt, const HelpingHand& h, const HintStep& s,
-                       engine::Vec2 thing, engine::Vec2 place = {}, float slack = 2) {
+                       const std::function<engine::Vec2()>& thingNow, const std::function<engine::Vec2()>& placeNow,
+                       float slack = 2) {
     SCOPED_TRACE("step " + std::to_string(s.step));
     ASSERT_TRUE(waitForStep(d, h, s.step)) << "the helper never counted for this step";
     const size_t mark = d.events().size();
@@ -75,11 +78,15 @@ inline void idleAtStep(engine::Driver& d, engine::Runtime& rt, const HelpingHand
     EXPECT_TRUE(hints(d, mark).empty()) << "a hint before 8 s";
     d.wait(0.2);
     auto reminders = hints(d, mark, "remind");
-    ASSERT_EQ(reminders.size(), 1u);
-    EXPECT_EQ(reminders[0]["file"], s.instruction);
-    EXPECT_EQ(reminders[0]["step"], s.step);
-    EXPECT_NEAR(reminders[0]["t"].get<double>() - from, kReminderAt, 0.05);
-    EXPECT_TRUE(soundingAside(rt, s.instruction)) << "the reminder is not heard";
+    if (s.instruction) {
+        ASSERT_EQ(reminders.size(), 1u);
+        EXPECT_EQ(reminders[0]["file"], s.instruction);
+        EXPECT_EQ(reminders[0]["step"], s.step);
+        EXPECT_NEAR(reminders[0]["t"].get<double>() - from, kReminderAt, 0.05);
+        EXPECT_TRUE(soundingAside(rt, s.instruction)) << "the reminder is not heard";
+    } else {
+        EXPECT_TRUE(reminders.empty()) << "a reminder for a step that speaks nothing of its own";
+    }
 
     d.wait(kHandAt - kReminderAt - 0.2);
     EXPECT_TRUE(hints(d, mark, "hand").empty()) << "the hand before 16 s";
@@ -87,6 +94,7 @@ inline void idleAtStep(engine::Driver& d, engine::Runtime& rt, const HelpingHand
     d.wait(0.2);
     auto hands = hints(d, mark, "hand");
     ASSERT_EQ(hands.size(), 1u);
+    const engine::Vec2 thing = thingNow(), place = placeNow ? placeNow() : engine::Vec2{};
     EXPECT_NEAR(hands[0]["t"].get<double>() - from, kHandAt, 0.05);
     EXPECT_NEAR(pointOf(hands[0]["at"]).x, thing.x, slack);
     EXPECT_NEAR(pointOf(hands[0]["at"]).y, thing.y, slack);
@@ -110,6 +118,12 @@ inline void idleAtStep(engine::Driver& d, engine::Runtime& rt, const HelpingHand
     EXPECT_NEAR(tip.x, goal.x, slack + 1);
     EXPECT_NEAR(tip.y, goal.y, slack + 1);
     EXPECT_EQ(h.hand()->getOpacity(), 255);
+}
+
+// The idle test with the thing (and the place) where they stand from the start.
+inline void idleAtStep(engine::Driver& d, engine::Runtime& rt, const HelpingHand& h, const HintStep& s,
+                       engine::Vec2 thing, engine::Vec2 place = {}, float slack = 2) {
+    idleAtStep(d, rt, h, s, [thing] { return thing; }, [place] { return place; }, slack);
 }
 
 // A level opened straight after launch with the helping hand on, and the helper it attached.
