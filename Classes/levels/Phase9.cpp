@@ -466,12 +466,14 @@ void Phase9::Complete_Popup() {
         auto item = MenuItemImage::create(file, file, menuCallback(this, handler));
         item->setScale(POSMEAN());
         item->setPosition(designPoint(at.x, at.y));
+        MenuItem* button = item.get();
         auto menu = Menu::create(std::move(item));
         menu->setPosition(0, 0);
         popup_->addChild(std::move(menu));
+        return button;
     };
     addButton(kMenuButton, kMenuButtonAt, &Phase9::LevelCall);
-    addButton(kReplayButton, kReplayButtonAt, &Phase9::ReplayCall);
+    replay_button_ = addButton(kReplayButton, kReplayButtonAt, &Phase9::ReplayCall);
 }
 
 void Phase9::PopUp_Opne() { popup_->setPosition(0, 0); }
@@ -564,11 +566,21 @@ void Phase9::keyBackClicked() {
 
 // ---- the helping hand ----
 
+// After a lost race the pop-up waits for a button (its menus take the touches, the layer none).
+bool Phase9::waitsOnItsMenu() const { return lost_once && !won_once && popup_->getPosition() == Vec2{0, 0}; }
+
 int Phase9::waitingStep() const {
+    if (waitsOnItsMenu()) return phase9_hints::kTryAgain;
     if (!isTouchEnabled() || pedal_held || won_once || lost_once || gear_ == 0) return 0;
     return phase9_hints::kHoldThePedal;
 }
 
-Node* Phase9::hintedNode(HintThing thing) const { return thing.kind == phase9_hints::kPedal ? pedal_ : nullptr; }
+Node* Phase9::hintedNode(HintThing thing) const {
+    switch (thing.kind) {
+        case phase9_hints::kPedal: return pedal_;
+        case phase9_hints::kReplayButton: return replay_button_;
+        default: return nullptr;
+    }
+}
 
 bool Phase9::answersTouchAt(Vec2 windowPoint) const { return onHandle(convertToNodeSpace(windowPoint)); }

@@ -21,6 +21,7 @@
 namespace engine {
 class Label;
 class Layer;
+class MenuItem;
 class ProgressTimer;
 class Scene;
 class SkeletonNode;
@@ -86,15 +87,18 @@ public:
     engine::ProgressTimer* rivalBar() const { return rival_bar_; }
     engine::ProgressTimer* playerBar() const { return player_bar_; }
     engine::Layer* resultPopup() const { return popup_; }
+    engine::MenuItem* replayButton() const { return replay_button_; }
     engine::Label* resultLabel() const { return result_label_; }
     SettingPanel* settingsPanel() const { return panel_; }
 
     // ---- the helping hand (Phase9_Hints.h) ----
     // The race waits for the pedal while it is up, from the end of the count-down until the race
-    // is decided; the gear handle answers touches of its own.
+    // is decided; the gear handle answers touches of its own. A lost race's pop-up waits for a
+    // button.
     int waitingStep() const override;
     engine::Node* hintedNode(HintThing thing) const override;
     bool answersTouchAt(engine::Vec2 windowPoint) const override;
+    bool waitsOnItsMenu() const override;
 
 private:
     void buildRoad();
@@ -144,5 +148,6 @@ private:
     engine::ProgressTimer* rival_bar_ = nullptr;
     engine::ProgressTimer* player_bar_ = nullptr;
     engine::Layer* popup_ = nullptr;
+    engine::MenuItem* replay_button_ = nullptr;
     engine::Label* result_label_ = nullptr;
 };

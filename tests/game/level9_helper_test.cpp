@@ -12,6 +12,7 @@
 #include "HelperTest.h"
 #include "LevelTest.h"
 #include "engine/content/SkeletonNode.h"
+#include "engine/graphics/MenuItem.h"
 #include "engine/graphics/Sprite.h"
 
 using namespace engine;
@@ -36,7 +37,7 @@ protected:
 };
 
 TEST_F(Level9HelperTest, TheTableHoldsThePedalWithTheLineTheRaceSays) {
-    ASSERT_EQ(std::size(phase9_hints::kHints), 1u);
+    ASSERT_EQ(std::size(phase9_hints::kHints), 2u) << "the pedal and, after a lost race, the replay button";
     const HintStep& s = holdThePedal();
     EXPECT_EQ(s.step, phase9_hints::kHoldThePedal);
     EXPECT_EQ(s.gesture, HintGesture::Hold);
@@ -124,19 +125,33 @@ TEST_F(Level9HelperTest, ATouchTheRaceIgnoresGetsTheSoftSoundAndTheHandAtOnce) {
     d().up(kPedalAt.x, kPedalAt.y);
 }
 
-TEST_F(Level9HelperTest, ALostRaceWaitsForNothing) {
-    // Nobody presses the pedal: the hand shows, then the rival wins and the helper goes quiet.
+TEST_F(Level9HelperTest, ALostRaceWaitsForTheReplayButtonShownByTheHandAlone) {
+    // Nobody presses the pedal: the hand shows, then the rival wins.
     d().wait(kCountDownEnds);
     auto rivalFinished = [&] { return Level::roadX(level->rivalBus()) > Level::kFinishX; };
     for (int i = 0; i < 600 && !rivalFinished(); ++i) d().wait(0.1);
     ASSERT_TRUE(rivalFinished()) << "the rival never finished";
     EXPECT_FALSE(level->isTouchEnabled());
     EXPECT_FALSE(hints(d(), firstEvent, "hand").empty());
+    // The second before the pop-up opens waits for nothing.
     d().wait(0.1);
     EXPECT_EQ(helper->step(), 0);
+    d().wait(0.8);
+    EXPECT_EQ(helper->step(), 0);
+    // The pop-up: its menus take the touches, the helper counts all the same.
+    const HintStep& tryAgain = rowOf(phase9_hints::kHints, phase9_hints::kTryAgain);
+    EXPECT_EQ(tryAgain.instruction, nullptr) << "\"you lost\" is no instruction to say again";
+    // (Read where the button stands when the hand shows: the pop-up was parked far away until now.)
+    idleAtStep(d(), game.runtime(), *helper, tryAgain, [&] { return d().canvasCentreOf(*level->replayButton()); }, {},
+               3);
+    ASSERT_FALSE(HasFatalFailure());
     const size_t mark = d().events().size();
-    d().wait(40);
-    EXPECT_TRUE(hints(d(), mark).empty());
+    const Vec2 replay = d().canvasCentreOf(*level->replayButton());
+    d().tap(replay.x, replay.y);
+    auto scenes = TraceSince(d(), mark).events("scene");
+    ASSERT_EQ(scenes.size(), 1u) << "the tap where the hand tapped started no new race";
+    EXPECT_EQ(scenes[0]["class"], "Phase9");
+    EXPECT_TRUE(TraceSince(d(), mark).events("hint").empty());
 }
 
 TEST_F(Level9HelperTest, NothingHappensAfterTheBackKey) {
