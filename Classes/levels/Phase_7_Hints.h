@@ -1,9 +1,10 @@
 #pragma once
 // The dress-up's waiting steps, for the helping hand (widgets/HintTable.h). While the open
 // category has nothing chosen yet, the level waits for an item of its strip; once it has, for
-// the icon of the next category still bare; once all five are chosen, for the done button. A
-// touch on the driver or the background only makes his eyes follow the finger, so the helper
-// answers it; the icons and the open strip answer touches of their own.
+// the icon of the next category still bare; once all five are chosen, for the done button, which
+// speaks nothing of its own (the hand alone shows it). A touch on the driver or the background
+// only makes his eyes follow the finger, so the helper answers it; the icons and the open strip
+// answer touches of their own.
 #include "Classes/levels/Phase_7.h"
 #include "Classes/widgets/HintTable.h"
 
@@ -32,7 +33,7 @@ inline constexpr HintStep kHints[] = {
     {kIconStep + C::kShoes, HintGesture::Tap, {kIcon, C::kShoes}, {}, "pick 1 good pair of shoes .mp3", kIgnored},
     {kIconStep + C::kCap, HintGesture::Tap, {kIcon, C::kCap}, {}, "it's time to choose the cap .mp3", kIgnored},
     {kIconStep + C::kGoggles, HintGesture::Tap, {kIcon, C::kGoggles}, {}, "now choose the glares .mp3", kIgnored},
-    {kDoneStep, HintGesture::Tap, {kDone, 1}, {}, "it's dress up time.mp3", kIgnored},
+    {kDoneStep, HintGesture::Tap, {kDone, 1}, {}, nullptr, kIgnored},
 };
 
 }  // namespace phase_7_hints

@@ -30,13 +30,13 @@ protected:
     const Node* pointedItem(int c) { return level->hintedNode({hints7::kItem, c}); }
 };
 
-// Each row speaks what its category's icon speaks, and the done row what the level opens with.
+// Each row speaks what its category's icon speaks; the done button speaks nothing of its own.
 TEST_F(Level7HelperTest, EveryRowSpeaksTheLevelsOwnPrompt) {
     for (int c = 1; c <= Level::kCategories; ++c) {
         EXPECT_STREQ(stepOf(c).instruction, Level::category(c).prompt);
         EXPECT_STREQ(stepOf(hints7::kIconStep + c).instruction, Level::category(c).prompt);
     }
-    EXPECT_STREQ(stepOf(hints7::kDoneStep).instruction, "it's dress up time.mp3");
+    EXPECT_EQ(stepOf(hints7::kDoneStep).instruction, nullptr);
 }
 
 TEST_F(Level7HelperTest, TheHandTapsAnItemThenTheNextIconAndAtLastTheDoneButton) {
