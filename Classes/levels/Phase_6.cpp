@@ -1,6 +1,8 @@
 // The journey level: set-up, the passengers' idle ticks and reactions, and touches.
 #include "Classes/levels/Phase_6.h"
 
+#include <cmath>
+
 #include "Classes/levels/Phase_6_Hints.h"
 #include "Classes/levels/Phase_6_Layout.h"
 #include "Classes/widgets/HelpingHand.h"
@@ -259,13 +261,55 @@ void Phase_6::touchesEnded(const TouchSet& touches) {
 
 // ---- the helping hand ----
 
+// The machine has landed: it bounces in, and swells for as long as it is down, so only its place
+// tells that it has stopped.
+static bool landed(const Layer* machine) {
+    constexpr float kSettled = 0.5f;  // window points
+    const Vec2 at = machine->getPosition();
+    return machine->isVisible() && std::abs(at.x - kMachineDown.x) <= kSettled &&
+           std::abs(at.y - kMachineDown.y) <= kSettled;
+}
+
 int Phase_6::waitingStep() const {
-    if (!isTouchEnabled() || !belt_phase) return 0;
-    for (int k = 0; k < kPassengers; ++k)
-        if (belt_[size_t(k)]->getPercentage() == 0) return k + 1;
+    namespace h = phase_6_hints;
+    if (!isTouchEnabled()) return 0;
+    if (belt_phase) {
+        for (int k = 0; k < kPassengers; ++k)
+            if (belt_[size_t(k)]->getPercentage() == 0) return k + 1;
+        return 0;
+    }
+    if (tickets_given < kPassengers) {
+        if (hand_bag) return h::kBagStep;
+        if (isticketvisible) return h::ticketStep(tickets_given);
+        if (landed(machine_) && button_->getTag() == kButtonTag && button_->isEnabled()) return h::kButtonStep;
+        return 0;
+    }
+    if (snack_phase) {
+        if (plate_held) return 0;
+        for (int k = 0; k < kPassengers; ++k)
+            if (!plate_served[size_t(k)]) return h::plateStep(k);
+        return 0;
+    }
+    if (gift_phase && !gift_held) {
+        if (gift_turn == -1) return h::kBoxStep;
+        if (gift_turn >= 0 && gift_turn < kPassengers && gifts_given < kPassengers) return h::giftStep(gift_turn);
+    }
     return 0;
 }
 
 Node* Phase_6::hintedNode(HintThing thing) const {
-    return thing.kind == phase_6_hints::kPassenger ? passenger(thing.number) : nullptr;
+    namespace h = phase_6_hints;
+    switch (thing.kind) {
+        case h::kPassenger: return passenger(thing.number);
+        case h::kBag: return bag_;
+        case h::kMachineButton: return button_;
+        case h::kTicket: return ticket_;
+        case h::kTicketTarget: return ticketTarget(thing.number);
+        case h::kPlate: return plate(thing.number);
+        case h::kSnackTarget: return snackTarget(thing.number);
+        case h::kGiftBox: return box_front_;
+        case h::kGift: return gift(thing.number);
+        case h::kGiftTarget: return giftTarget(thing.number);
+        default: return nullptr;
+    }
 }
