@@ -11,7 +11,9 @@
 //      nothing does: a forced wait, the level finished), hintedNode() finds a thing's node.
 //      Whatever answers a touch of its own without swallowing it goes in answersTouchAt(): scenery
 //      that wiggles, a BeganMenu strip (a plain Menu swallows its touches, so the helper never
-//      judges them).
+//      judges them). A level that turns its layer's touches off while a pop-up of its own waits
+//      for a choice (a chooser, a result pop-up) says so in waitsOnItsMenu(); otherwise the
+//      helper takes touches off for the level's end and stays quiet.
 //   3. At the end of init(), `HelpingHand::attachTo(*this, kHints);` (nothing while the grown-ups'
 //      option is off, so the level stays exactly what it was).
 //   4. A test with the helper on idles at each step: tests/game/HelperTest.h has idleAtStep(), and
