@@ -94,7 +94,8 @@ add_dependencies(tirimo_web tirimo_web_packages)
 # The page, its scripts, manifest, icons and pictures beside the program (the icons and pictures
 # are drawn by tools/assetgen's icon generator), and last the service worker: offline_cache.py
 # lists every file of the site with its hash in sw.js, so it is written again whenever the
-# program, the packages or any page file changes.
+# program, the packages or any page file changes. Told the page's files, it first removes from
+# the site what this build no longer makes, so no old file is served or cached.
 set(tirimo_page_files index.html tirimo-page.js tirimo-packages.js grownup-gate.js grownups-panel.js tirimo-share.js tirimo-offline.js
     manifest.webmanifest favicon.ico icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png
     icons/apple-touch-icon.png pictures/start.jpg pictures/trouble.png pictures/tablet.png)
@@ -114,7 +115,7 @@ endif()
 add_custom_command(OUTPUT ${TIRIMO_WEB_SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TIRIMO_WEB_SITE}/icons ${TIRIMO_WEB_SITE}/pictures
   ${tirimo_page_copies}
-  COMMAND ${TIRIMO_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/app/web/offline_cache.py ${TIRIMO_WEB_SITE}
+  COMMAND ${TIRIMO_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/app/web/offline_cache.py ${TIRIMO_WEB_SITE} ${tirimo_page_files}
   DEPENDS ${tirimo_site_inputs} ${tirimo_page_sources}
           ${CMAKE_SOURCE_DIR}/app/web/offline_cache.py ${CMAKE_SOURCE_DIR}/app/web/service-worker.js
   COMMENT "Writing the web page and its service worker")

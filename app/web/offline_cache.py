@@ -2,7 +2,14 @@
 list of every file of the site with its SHA-256, and a version made of all of them, so that any
 change to any file gives a new version (and the same files always the same one).
 
-    offline_cache.py SITE_DIR
+    offline_cache.py SITE_DIR [PAGE_FILE ...]
+
+Given the page's files (paths from SITE_DIR, as the build copies them), it first removes every
+other file from the site that this build did not write: a file a past build wrote and this one no
+longer makes (a package that was merged, a page script that went) would otherwise be served and
+cached for good. What this build writes is the page's files, the program, packages.json and the
+packages it lists (every data file, when there is no packages.json); hidden files are left
+alone. Without page files nothing is removed.
 
 The list holds every file under SITE_DIR but the worker itself, the page's own files first (the
 page, its scripts, pictures and packages.json), then the program, then the asset packages in the
@@ -67,6 +74,23 @@ def ordered(files, package_order):
     return sorted(files, key=rank)
 
 
+def stale_files(site, page_files):
+    """The site's files this build did not write: not a page file, the program, packages.json or
+    a package it lists."""
+    _, package_order = package_addresses(site)
+    written = set(page_files) | set(PROGRAM) | set(package_order) | {"packages.json"}
+    # With no list of packages, the data files are whatever packed the assets: keep them all.
+    listed = os.path.exists(os.path.join(site, "packages.json"))
+    return [name for name in site_files(site)
+            if name not in written and (listed or not name.endswith(".data"))]
+
+
+def remove_stale(site, page_files):
+    for name in stale_files(site, page_files):
+        os.remove(os.path.join(site, name))
+        print("offline cache: removed %s, which this build no longer makes" % name)
+
+
 def worker_source(site, template_text):
     addresses, package_order = package_addresses(site)
     entries = [[addresses.get(name, name), sha256(os.path.join(site, name))]
@@ -79,10 +103,12 @@ def worker_source(site, template_text):
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) < 2:
         print(__doc__)
         return 2
-    site = argv[1]
+    site, page_files = argv[1], argv[2:]
+    if page_files:
+        remove_stale(site, page_files)
     with open(TEMPLATE, encoding="utf-8") as f:
         template_text = f.read()
     source, version, entries = worker_source(site, template_text)

@@ -2,10 +2,12 @@
 of the site should (types, compression, revalidation, the long life of a file only at its own
 hash), and app/web/offline_cache.py lists every file of a site in its service worker under a
 version that changes with any file and with nothing else."""
+import contextlib
 import gzip
 import hashlib
 import http.client
 import http.server
+import io
 import json
 import os
 import shutil
@@ -157,6 +159,41 @@ class OfflineCache(unittest.TestCase):
                 first = version
         os.remove(os.path.join(self.site, "pictures/new.png"))
         self.assertNotEqual(self.worker()[1], first)
+
+    def test_told_the_page_files_it_removes_what_this_build_no_longer_makes(self):
+        make_site(self.site)
+        left_over = {"tirimo-level2.data": b"old", "old-script.js": b"//", "pictures/old.png": b"png",
+                     "sw.js": b"// last build's worker"}
+        for name, data in left_over.items():
+            with open(os.path.join(self.site, name), "wb") as f:
+                f.write(data)
+        with open(os.path.join(self.site, ".htaccess"), "wb") as f:
+            f.write(b"hidden: the server's own")
+        with contextlib.redirect_stdout(io.StringIO()) as printed:
+            self.assertEqual(offline_cache.main(["offline_cache.py", self.site, "index.html", "pictures/start.jpg"]), 0)
+        for name in ("tirimo-level2.data", "old-script.js", "pictures/old.png"):
+            self.assertFalse(os.path.exists(os.path.join(self.site, name)), name)
+            self.assertIn("removed %s" % name, printed.getvalue())
+        self.assertTrue(os.path.exists(os.path.join(self.site, ".htaccess")))
+        with open(os.path.join(self.site, "sw.js"), encoding="utf-8") as f:
+            worker = f.read()
+        self.assertNotIn("old-script.js", worker)
+        paths = [p for p, _ in self.worker()[2]]
+        self.assertEqual(paths, ["index.html", "packages.json", "pictures/start.jpg", "tirimo.js", "tirimo.wasm",
+                                 "tirimo.data?v=aaaa", "tirimo-level1.data?v=bbbb"])
+        # Not told the page's files, it removes nothing.
+        with open(os.path.join(self.site, "old-script.js"), "wb") as f:
+            f.write(b"//")
+        with contextlib.redirect_stdout(io.StringIO()):
+            offline_cache.main(["offline_cache.py", self.site])
+        self.assertTrue(os.path.exists(os.path.join(self.site, "old-script.js")))
+
+    def test_a_site_without_packages_keeps_its_data_files_when_told_the_page_files(self):
+        make_site(self.site, packages=False)
+        with contextlib.redirect_stdout(io.StringIO()):
+            offline_cache.main(["offline_cache.py", self.site, "index.html", "pictures/start.jpg"])
+        for name in ("tirimo.data", "tirimo-level1.data", "tirimo.js", "tirimo.wasm"):
+            self.assertTrue(os.path.exists(os.path.join(self.site, name)), name)
 
     def test_a_site_without_packages_lists_its_data_after_the_program(self):
         make_site(self.site, packages=False)
