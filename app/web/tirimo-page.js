@@ -17,11 +17,14 @@
 //
 // A file that is missing, arrives damaged or stops coming (no new byte for STALL_SECONDS) shows
 // the failure screen at once: a picture, a big round retry button (it loads the page again) and
-// one plain sentence for the grown-up; so does a browser without WebGL or WebAssembly, and a game
-// that stopped. On a touch screen held upright the turn picture covers the page and the game is
-// held (tirimo_web_hold) until the screen is turned back. The game's exit request (the title's
-// back key) leaves the page as the browser's back would: back past the entry the game keeps
-// pushed (WebLoop), or closing an installed app's window where the browser allows it.
+// one plain sentence for the grown-up; so does a browser without WebGL or WebAssembly, a game
+// that stopped, and one whose drawing context the browser took away (a tablet short of memory)
+// and did not give back within 5 s of the page being shown, or gave back unusable (WebLoop holds
+// the game meanwhile; its progress is already in the browser's storage). On a touch screen held
+// upright the turn picture covers the page and the game is held (tirimo_web_hold) until the
+// screen is turned back. The game's exit request (the title's back key) leaves the page as the
+// browser's back would: back past the entry the game keeps pushed (WebLoop), or closing an
+// installed app's window where the browser allows it.
 //
 // A "Grown-ups" control in a corner of the start screen (grownups-panel.js) opens the grown-up's
 // gate and then the grown-ups' options; tapping it does not start the game, and the options kept
@@ -54,6 +57,7 @@
     stopped: "The game stopped because of an error: press the round button to start it again.",
     webgl: "This browser cannot draw the game because WebGL is turned off or missing: try another browser, or turn on hardware acceleration in this one's settings.",
     wasm: "This browser is too old to run the game: please update it or try another browser.",
+    drawing: "The tablet needed the game's drawing memory back: press the round button to go on.",
   };
 
   var params = new URLSearchParams(location.search);
@@ -281,6 +285,10 @@
         }
       },
     ],
+    // The game gave up waiting for its drawing context (WebLoop).
+    onDrawingLost: function (detail) {
+      page.loadFailed("WebGL", "drawing", detail);
+    },
     onScriptDone: function (ok) {
       page.scriptDone = true;
       page.scriptOk = ok;

@@ -52,12 +52,34 @@ RenderTargetBackend* RenderTexture::liveBackend() const {
 
 bool RenderTexture::isBacked() const { return liveBackend() != nullptr; }
 
+void RenderTexture::followNewRenderer() {
+    if (!target_.valid() || epoch_ == renderTargetBackendEpoch()) return;
+    RenderTargetBackend* backend = getRenderTargetBackend();
+    if (!backend) return;  // none in its place: startPass says so once
+    // The old target's id means nothing to the new renderer: it is dropped, never destroyed there.
+    target_ = backend->createTarget(width_, height_);
+    epoch_ = renderTargetBackendEpoch();
+    lostReported_ = false;
+    if (!target_.valid()) {
+        warn("render texture %dx%d: the new renderer could not make its target again; it draws nothing", width_,
+            height_);
+        return;
+    }
+    sprite_->setTexture(target_.texture);
+}
+
+void RenderTexture::visit(RenderQueue& queue, const AffineTransform& parentToWindow) {
+    followNewRenderer();
+    Node::visit(queue, parentToWindow);
+}
+
 bool RenderTexture::startPass(bool clear, Color4F colour) {
     if (drawing_) {
         warn("render texture: begin while already drawing; ignored");
         return false;
     }
     drawing_ = true;
+    followNewRenderer();
     RenderTargetBackend* backend = liveBackend();
     if (!backend) {
         if (target_.valid() && !lostReported_) {
@@ -119,6 +141,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 PixelData RenderTexture::readPixels() {
     PixelData pixels;
     if (!hasValidSize()) return pixels;
+    followNewRenderer();
     if (RenderTargetBackend* backend = liveBackend()) return backend->readPixels(target_.id);
     pixels.width = width_;
     pixels.height = height_;

@@ -17,6 +17,12 @@
 // opaque black picture of the target's size, so whoever hands the file on (the share sheet)
 // keeps working. A size of 0 (or less) or above 8192 on a side logs one line and the render
 // texture stays empty: it draws nothing and saves nothing.
+//
+// A target lives and dies with the renderer that made it. When that renderer goes and another
+// is installed in its place (the web edition's lost WebGL context, given back), the next use of
+// the render texture (drawn, drawn into, read) makes its target again on the new renderer,
+// transparent: whatever had been drawn into it went with the old one. Without a renderer in its
+// place it logs one line and draws nothing.
 #include <memory>
 #include <string>
 
@@ -36,6 +42,7 @@ public:
     ~RenderTexture() override;
     static std::unique_ptr<RenderTexture> create(int widthPx, int heightPx);
     const char* typeName() const override { return "RenderTexture"; }
+    void visit(RenderQueue& queue, const AffineTransform& parentToWindow) override;
 
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
@@ -65,6 +72,8 @@ public:
 
 private:
     bool startPass(bool clear, Color4F colour);
+    // Makes the target again when another renderer has taken the place of the one that made it.
+    void followNewRenderer();
     RenderTargetBackend* liveBackend() const;
 
     int width_ = 0, height_ = 0;

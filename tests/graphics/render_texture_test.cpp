@@ -1,9 +1,10 @@
-// Render textures: what they hand the renderer, what they do without one, refused sizes, and
-// the saved picture's format and size.
+// Render textures: what they hand the renderer, what they do without one or with a new one in a
+// lost one's place, refused sizes, and the saved picture's format and size.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -38,9 +39,12 @@ struct FakeBackend : RenderTargetBackend {
     }
     uint8_t red = 200;
 
+    bool refuse = false;  // a renderer that cannot make targets
+
     OffscreenTarget createTarget(int w, int h) override {
         RenderTargetId id{next++, 1};
         record("create", id);
+        if (refuse) return {};
         return {id, Texture2D::gpuOnly("target", w, h)};
     }
     bool begin(RenderTargetId id, bool clear, Color4F colour) override {
@@ -278,16 +282,82 @@ TEST_F(RenderTextureTest, TargetsAreFreedWithTheirRendererOnly) {
     EXPECT_EQ(first.names().back(), "destroy");
 
     auto survivor = RenderTexture::create(10, 10);
-    FakeBackend second;
-    setRenderTargetBackend(&second);  // the first renderer is gone
+    setRenderTargetBackend(nullptr);  // the renderer is gone, none in its place
     const size_t firstCalls = first.calls.size();
-    survivor->begin();
-    survivor->visitInto(*Sprite::create("brush.png"));
-    survivor->end();
+    for (int frame = 0; frame < 3; ++frame) {
+        survivor->begin();
+        survivor->visitInto(*Sprite::create("brush.png"));
+        survivor->end();
+        RenderQueue q;
+        survivor->visit(q, AffineTransform::identity());
+    }
     survivor.reset();
     EXPECT_EQ(first.calls.size(), firstCalls) << "nothing goes to the old renderer";
-    EXPECT_TRUE(second.calls.empty()) << "nor to the new one, which never made the target";
     EXPECT_EQ(logLinesWith("renderer is gone"), 1);
+}
+
+// A renderer in the place of a lost one (the web edition's WebGL context given back): the first
+// use of any kind makes the target again there, once, and everything after goes to it.
+TEST_F(RenderTextureTest, ARendererInTheLostOnesPlaceGetsTheTargetMadeAgainOnFirstUse) {
+    const std::vector<std::pair<const char*, void (*)(RenderTexture&)>> firstUses = {
+        {"shown", [](RenderTexture& rt) { RenderQueue q; rt.visit(q, AffineTransform::identity()); }},
+        {"drawn into", [](RenderTexture& rt) { rt.visitInto(*Sprite::create("brush.png")); }},
+        {"read", [](RenderTexture& rt) { rt.readPixels(); }},
+    };
+    for (const auto& [what, use] : firstUses) {
+        SCOPED_TRACE(what);
+        FakeBackend lost, next;
+        next.next = 7;
+        setRenderTargetBackend(&lost);
+        auto rt = RenderTexture::create(64, 32);
+        rt->clear(1, 0, 0, 1);
+        const size_t lostCalls = lost.calls.size();
+        setRenderTargetBackend(nullptr);  // the lost renderer goes first
+        setRenderTargetBackend(&next);
+
+        use(*rt);
+        use(*rt);
+        ASSERT_FALSE(next.calls.empty());
+        EXPECT_EQ(next.calls[0].what, "create");
+        const auto names = next.names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "create"), 1) << "made once";
+        EXPECT_TRUE(rt->isBacked());
+        EXPECT_EQ(rt->getSprite()->getContentSize(), Size(64, 32));
+
+        // What the scene shows and draws is the new target's.
+        RenderQueue q;
+        rt->visit(q, AffineTransform::identity());
+        ASSERT_EQ(q.commands().size(), 1u);
+        EXPECT_EQ(q.commands()[0].texture, rt->getSprite()->getTexture());
+        rt->clear(0, 0, 1, 1);
+        EXPECT_EQ(next.calls.back().id, (RenderTargetId{7, 1}));
+        rt.reset();
+        EXPECT_EQ(next.names().back(), "destroy");
+        EXPECT_EQ(next.calls.back().id, (RenderTargetId{7, 1}));
+        EXPECT_EQ(lost.calls.size(), lostCalls) << "nothing goes to the lost renderer, not even its destroy";
+        EXPECT_EQ(logCount(), 0u);
+        setRenderTargetBackend(nullptr);
+    }
+}
+
+TEST_F(RenderTextureTest, ATargetTheNewRendererCannotMakeIsAskedForOnceAndDrawsNothing) {
+    FakeBackend lost, next;
+    next.refuse = true;
+    setRenderTargetBackend(&lost);
+    auto rt = RenderTexture::create(64, 32);
+    setRenderTargetBackend(nullptr);
+    setRenderTargetBackend(&next);
+    for (int frame = 0; frame < 3; ++frame) {
+        RenderQueue q;
+        rt->visit(q, AffineTransform::identity());
+        rt->visitInto(*Sprite::create("brush.png"));
+    }
+    EXPECT_EQ(next.names(), (std::vector<std::string>{"create"}));
+    EXPECT_FALSE(rt->isBacked());
+    EXPECT_EQ(logLinesWith("could not make its target again"), 1);
+    EXPECT_EQ(logLinesWith("renderer is gone"), 0) << "one line says what happened";
+    rt.reset();
+    EXPECT_EQ(next.names(), (std::vector<std::string>{"create"})) << "no target, nothing to destroy";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/runtime/web/WebLoop.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/graphics/gl/GlRenderer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/runtime/Application.h"
@@ -48,6 +50,12 @@ EM_JS(void, tirimo_save_data_folder, (int reportScript, int ok), {
     copy();
 });
 
+// The drawing context was not given back in time, or could not be used when it was: the page
+// shows its failure screen (Module.onDrawingLost), whose retry loads the page again.
+EM_JS(void, tirimo_drawing_lost, (const char* why), {
+    if (Module.onDrawingLost) Module.onDrawingLost(UTF8ToString(why));
+});
+
 // The browser's back gesture goes back through the page's history: the page keeps one entry of
 // its own pushed, and each time it is popped that is the back key and the entry is pushed again.
 EM_JS(void, tirimo_catch_back_gesture, (), {
@@ -66,6 +74,10 @@ bool g_quit = false;
 // The sharpest drawing buffer worth drawing: 2048 x 1536 is a 4:3 tablet's screen at twice its
 // CSS pixels; a larger screen is scaled up by the browser rather than drawn at more pixels.
 constexpr double kLargestBufferWidth = 2048, kLargestBufferHeight = 1536;
+
+// How long a lost drawing context may take to come back while the page is shown before the
+// family is told; a tablet that gives it back does so within a second or two.
+constexpr double kContextBackMilliseconds = 5000;
 
 // The canvas's drawing buffer for a frame on a screen of `pixelRatio` device pixels per CSS
 // pixel: the frame times the ratio, capped, never below the frame itself. The game's frame (and
@@ -113,15 +125,18 @@ public:
     MessageOverlay& overlay() { return overlay_; }
 
     // `buffer`: the canvas's drawing buffer; the frame drawn into it keeps the game's frame size.
+    // False when there is no renderer, or one that cannot draw (its shader failed, logged).
     bool attachRenderer(Size buffer) {
+        buffer_ = buffer;
         auto renderer = GlFrameRenderer::createForCanvas(selector_.c_str(), int(buffer.width), int(buffer.height));
         if (!renderer) {
             warn("the page has no renderer: nothing will be drawn");
             return false;
         }
         renderer->setOverlay(&overlay_);
+        const bool drawable = renderer->renderer().ok();
         rt_.setRenderer(std::move(renderer));
-        return true;
+        return drawable;
     }
 
     void listen() {
@@ -136,6 +151,8 @@ public:
         emscripten_set_touchcancel_callback(c, this, true, &BrowserSession::onTouch);
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &BrowserSession::onKey);
         emscripten_set_visibilitychange_callback(this, true, &BrowserSession::onVisibility);
+        emscripten_set_webglcontextlost_callback(c, this, true, &BrowserSession::onContextLost);
+        emscripten_set_webglcontextrestored_callback(c, this, true, &BrowserSession::onContextRestored);
         tirimo_catch_back_gesture();
         last_ = emscripten_get_now() / 1000.0;
     }
@@ -234,13 +251,79 @@ private:
         auto& s = *static_cast<BrowserSession*>(self);
         s.hidden_ = e->hidden;
         s.pauseOrGoOn();
+        s.waitForContextWhileShown();
         return false;
     }
 
-    // The game goes to the background while the page is hidden or held, and comes back when it is
-    // neither.
+    // The browser took the drawing context away. Returning true prevents its default (the context
+    // gone for good), so that it may give it back. The renderer goes now, while every GL call is a
+    // harmless no-op: its names died with the context, and the textures it filled forget them.
+    static EM_BOOL onContextLost(int, const void*, void* self) {
+        auto& s = *static_cast<BrowserSession*>(self);
+        if (s.lost_ || s.gaveUp_) return true;
+        warn("web: the browser took the game's drawing context away; the game waits for it");
+        s.lost_ = true;
+        s.pauseOrGoOn();
+        s.rt_.setRenderer(nullptr);
+        s.waitForContextWhileShown();
+        return true;
+    }
+
+    // Given back: a new renderer on the canvas, on which every picture uploads again when first
+    // drawn (a picture from a file decodes its file again) and each render texture makes its
+    // target again when next used. What had been drawn into a render texture is gone: level 5's
+    // paint cover is transparent until the next pattern lays it again, the pattern showing whole
+    // meanwhile; the brush's checkpoints still finish it.
+    static EM_BOOL onContextRestored(int, const void*, void* self) {
+        auto& s = *static_cast<BrowserSession*>(self);
+        if (!s.lost_ || s.gaveUp_) return true;
+        s.stopWaitingForContext();
+        if (!s.attachRenderer(s.buffer_)) {
+            s.rt_.setRenderer(nullptr);
+            s.giveUp("the drawing context came back but could not be drawn with");
+            return true;
+        }
+        log("web: the drawing context is back; the game goes on");
+        s.lost_ = false;
+        s.pauseOrGoOn();
+        return true;
+    }
+
+    // The context has the page's shown time to come back: a hidden page's context is often given
+    // back only once it is shown again.
+    void waitForContextWhileShown() {
+        if (!lost_ || gaveUp_ || hidden_) {
+            stopWaitingForContext();
+            return;
+        }
+        if (contextTimer_) return;
+        contextTimer_ = emscripten_set_timeout(&BrowserSession::onContextTooLate, kContextBackMilliseconds, this);
+    }
+
+    void stopWaitingForContext() {
+        if (contextTimer_) emscripten_clear_timeout(contextTimer_);
+        contextTimer_ = 0;
+    }
+
+    static void onContextTooLate(void* self) {
+        auto& s = *static_cast<BrowserSession*>(self);
+        s.contextTimer_ = 0;
+        if (s.lost_ && !s.gaveUp_)
+            s.giveUp("the drawing context did not come back in " + std::to_string(int(kContextBackMilliseconds / 1000)) +
+                     " s");
+    }
+
+    // The game stays held under the page's failure screen; its progress is already in the store.
+    void giveUp(const std::string& why) {
+        gaveUp_ = true;
+        warn("web: %s", why.c_str());
+        tirimo_drawing_lost(why.c_str());
+    }
+
+    // The game goes to the background while the page is hidden or held or has no drawing context,
+    // and comes back when none of these holds.
     void pauseOrGoOn() {
-        const bool pause = hidden_ || held_;
+        const bool pause = hidden_ || held_ || lost_;
         if (pause == background_) return;
         background_ = pause;
         if (pause) {
@@ -262,6 +345,10 @@ private:
     DataFolderWatch watch_;
     PointerInput input_;
     bool hidden_ = false, held_ = false, background_ = false;
+    // The drawing context is lost (not yet given back); given up waiting for it.
+    bool lost_ = false, gaveUp_ = false;
+    long contextTimer_ = 0;
+    Size buffer_;
     double last_ = 0, pending_ = 0;
 };
 

@@ -14,6 +14,13 @@
 // foreground", and the game goes on where it was. A pending message box is drawn over the frame
 // and dismissed by the next press, as in the window.
 //
+// The browser may take the WebGL context away (a tablet short of memory, or after long in the
+// background): the game is held as by the page, and its renderer let go. Given back, a new
+// renderer takes the canvas (pictures upload again when first drawn, render textures make their
+// targets again, empty) and the game goes on where it stopped. Not given back within 5 s of the
+// page being shown, or given back unusable, the page shows its failure screen
+// (Module.onDrawingLost) and the game stays held.
+//
 // The data folder lives in the browser's IndexedDB (emscripten's IDBFS, mounted by the page):
 // after a frame in which a file there changed (the settings store's atomic flush, a saved
 // picture), it is copied to IndexedDB, so progress survives a reload.

@@ -2,6 +2,10 @@
 // the GLES2 renderer draws into unchanged (WebGL 1 is OpenGL ES 2.0). Antialiasing, depth and
 // stencil are off as on the desktop; the drawing buffer is preserved so a frame can be read back
 // (screenshots, and the page's own checks). There is no headless context in a browser.
+//
+// The browser may take the context away (a tablet short of memory); the loop (WebLoop) then
+// lets this context go while it is lost and makes a new one on the same canvas once it is given
+// back.
 #include <GLES2/gl2.h>
 #include <emscripten/html5.h>
 
@@ -52,7 +56,11 @@ std::unique_ptr<GlContext> GlContext::createForCanvas(const char* selector, int 
 }
 
 GlContext::~GlContext() {
-    if (webContext_) emscripten_webgl_destroy_context(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(webContext_));
+    // Destroying a context also drops every listener on its canvas, the one waiting for a lost
+    // context to come back among them; a lost one is only forgotten, and the canvas's next
+    // context takes its place.
+    const auto handle = EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(webContext_);
+    if (handle && !emscripten_is_webgl_context_lost(handle)) emscripten_webgl_destroy_context(handle);
 }
 
 bool GlContext::makeCurrent() {
