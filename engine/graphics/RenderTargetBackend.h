@@ -48,7 +48,8 @@ public:
 };
 
 // The active backend (null: none). Each change starts a new epoch: targets made under an
-// earlier backend are treated as lost and never handed to the new one.
+// earlier backend are treated as lost and never handed to the new one (a render texture makes
+// its target again on the new backend when next used, empty).
 void setRenderTargetBackend(RenderTargetBackend* backend);
 RenderTargetBackend* getRenderTargetBackend();
 uint64_t renderTargetBackendEpoch();
