@@ -14,7 +14,8 @@
 // onPass runs inside the grown-up's last tap, so what it starts may be something a browser only
 // allows in a tap (the system share sheet is). onRefuse is told "wrong" or "closed". One gate is
 // open at a time: open() returns false, and calls neither, while one is. isOpen() says whether
-// one is. The dialog sits above everything on the page and takes every tap meant for what lies
+// one is; close() shuts an open one refused ("closed"), as its close button does (the browser's
+// back gesture does that), and says whether there was one. The dialog sits above everything on the page and takes every tap meant for what lies
 // under it.
 "use strict";
 (function () {
@@ -162,6 +163,11 @@
     },
     isOpen: function () {
       return open !== null;
+    },
+    close: function () {
+      if (open === null) return false;
+      open.settle(false, "closed");
+      return true;
     },
   };
 })();

@@ -22,9 +22,10 @@
 // and did not give back within 5 s of the page being shown, or gave back unusable (WebLoop holds
 // the game meanwhile; its progress is already in the browser's storage). On a touch screen held
 // upright the turn picture covers the page and the game is held (tirimo_web_hold) until the
-// screen is turned back. The game's exit request (the title's back key) leaves the page as the
-// browser's back would: back past the entry the game keeps pushed (WebLoop), or closing an
-// installed app's window where the browser allows it.
+// screen is turned back. The browser's back gesture is the game's back key, except while the
+// grown-up's gate is open over the game: then it closes the gate. The game's exit request (the
+// title's back key) leaves the page as the browser's back would: back past the entry the game
+// keeps pushed (WebLoop), or closing an installed app's window where the browser allows it.
 //
 // A "Grown-ups" control in a corner of the start screen (grownups-panel.js) opens the grown-up's
 // gate and then the grown-ups' options; tapping it does not start the game, and the options kept
@@ -285,6 +286,11 @@
         }
       },
     ],
+    // The browser's back gesture while the grown-up's gate is open closes the gate; the game
+    // does not hear it (WebLoop asks here first).
+    tirimoTakesBack: function () {
+      return !!(window.GrownupGate && GrownupGate.close());
+    },
     // The game gave up waiting for its drawing context (WebLoop).
     onDrawingLost: function (detail) {
       page.loadFailed("WebGL", "drawing", detail);

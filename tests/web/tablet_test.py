@@ -415,6 +415,20 @@ class Tablet(BrowserCase):
         at = self.game_time()
         self.wait_game_time(at + 0.5)
 
+        # The browser's back gesture closes the gate, as its close button does: the game does not
+        # hear it (it would leave the level for the map), and the next back is the game's again.
+        self.open_share("back")
+        scenes = len(self.scene_times())
+        self.browser.execute_script("history.back()")
+        end = time.monotonic() + 10
+        while self.browser.execute_script("return GrownupGate.isOpen()"):
+            self.assertLess(time.monotonic(), end, "the back gesture did not close the gate")
+            time.sleep(0.1)
+        self.wait_game_time(self.game_time() + 1.5)
+        self.assertEqual(len(self.scene_times()), scenes, "the game took the back gesture meant for the gate")
+        self.assertEqual(self.shares(), [])
+        self.assertTrue(self.browser.execute_script("return history.state && history.state.tirimo"))
+
         # Right answers, and no share sheet here: the picture is downloaded, the game told.
         self.open_share(3)
         self.assertEqual(self.answer_gate(right=True), 2)

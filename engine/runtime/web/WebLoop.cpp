@@ -58,10 +58,12 @@ EM_JS(void, tirimo_drawing_lost, (const char* why), {
 
 // The browser's back gesture goes back through the page's history: the page keeps one entry of
 // its own pushed, and each time it is popped that is the back key and the entry is pushed again.
+// A dialog of the page's over the game (the grown-up's gate) takes the gesture first, as it
+// takes every tap meant for what lies under it: Module.tirimoTakesBack() closes it and says so.
 EM_JS(void, tirimo_catch_back_gesture, (), {
     history.pushState({tirimo: true}, "");
     window.addEventListener("popstate", function() {
-        Module["_tirimo_web_back"]();
+        if (!(Module["tirimoTakesBack"] && Module["tirimoTakesBack"]())) Module["_tirimo_web_back"]();
         history.pushState({tirimo: true}, "");
     });
 });
