@@ -4,7 +4,9 @@ change to any file gives a new version (and the same files always the same one).
 
     offline_cache.py SITE_DIR [PAGE_FILE ...]
 
-Given the page's files (paths from SITE_DIR, as the build copies them), it first removes every
+It writes the program's byte counts into packages.json first (the page's loading ring counts the
+program's download against them). Given the page's files (paths from SITE_DIR, as the build
+copies them), it also removes every
 other file from the site that this build did not write: a file a past build wrote and this one no
 longer makes (a package that was merged, a page script that went) would otherwise be served and
 cached for good. What this build writes is the page's files, the program, packages.json and the
@@ -91,6 +93,21 @@ def remove_stale(site, page_files):
         print("offline cache: removed %s, which this build no longer makes" % name)
 
 
+def record_program_sizes(site):
+    """Writes the program's byte counts into packages.json ("program": {file: bytes}): a server
+    that compresses the program sends no length the page can count its download against, and
+    the start screen's ring would stand still until it is all in."""
+    path = os.path.join(site, "packages.json")
+    if not os.path.exists(path):
+        return
+    with open(path, encoding="utf-8") as f:
+        manifest = json.load(f)
+    manifest["program"] = {name: os.path.getsize(os.path.join(site, name))
+                           for name in PROGRAM if os.path.exists(os.path.join(site, name))}
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(manifest, f, separators=(",", ":"), sort_keys=True)
+
+
 def worker_source(site, template_text):
     addresses, package_order = package_addresses(site)
     entries = [[addresses.get(name, name), sha256(os.path.join(site, name))]
@@ -109,6 +126,7 @@ def main(argv):
     site, page_files = argv[1], argv[2:]
     if page_files:
         remove_stale(site, page_files)
+    record_program_sizes(site)
     with open(TEMPLATE, encoding="utf-8") as f:
         template_text = f.read()
     source, version, entries = worker_source(site, template_text)

@@ -39,7 +39,8 @@
 // happened), started (main called), readyMs and firstFrameMs (performance.now() when the start
 // screen could be tapped and at the first frame after main), held (under the turn picture),
 // scriptDone, scriptOk, storedAtStart (the settings file as the browser's storage gave it back
-// before the game started, or null), log (printed lines), gameTime() (the game's clock in
+// before the game started, or null), downloads (what the ring counts: {file: {got, total, done}},
+// total 0 while unknown), log (printed lines), gameTime() (the game's clock in
 // seconds), readText(path) / readBase64(path) for files, and loadFailed(file, kind, detail) for
 // the scripts that load parts of the game.
 "use strict";
@@ -144,7 +145,7 @@
 
   // Each file coming, by name: the bytes got and (when the server says) expected. The ring shows
   // the share of them done; the watch below notices when no byte comes any more.
-  var downloads = {};
+  var downloads = (page.downloads = {});
   var lastByteAt = performance.now();
 
   function progress(file, got, total, done) {
@@ -187,14 +188,21 @@
     }
   }, 500);
 
+  // The program's byte count as the build wrote it into the packages' list, 0 until that is in.
+  function knownSize(file) {
+    var m = Module.tirimoPackages && Module.tirimoPackages.manifest;
+    return (m && m.program && +m.program[file]) || 0;
+  }
+
   // The program, fetched by the page so that its progress shows and its failures are told apart.
+  // A compressed answer's length is not the program's: the build's count stands in for it.
   function fetchProgram(file) {
     return fetch(file).then(function (response) {
       if (!response.ok) throw downloadFailure(file, "HTTP " + response.status);
       var encoded = (response.headers.get("Content-Encoding") || "identity") !== "identity";
       var total = encoded ? 0 : +(response.headers.get("Content-Length") || 0);
       var reader = response.body.getReader(), parts = [], got = 0;
-      progress(file, 0, total, false);
+      progress(file, 0, total || knownSize(file), false);
       function pump() {
         return reader.read().then(function (step) {
           if (step.done) {
@@ -205,7 +213,9 @@
           }
           parts.push(step.value);
           got += step.value.length;
-          progress(file, got, total, false);
+          // Counted against what it will be, and never done before the stream says so.
+          var expected = total || knownSize(file);
+          progress(file, got, expected ? Math.max(expected, got + 1) : 0, false);
           return pump();
         });
       }

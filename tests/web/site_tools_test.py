@@ -188,6 +188,19 @@ class OfflineCache(unittest.TestCase):
             offline_cache.main(["offline_cache.py", self.site])
         self.assertTrue(os.path.exists(os.path.join(self.site, "old-script.js")))
 
+    def test_the_packages_list_learns_the_programs_byte_counts_and_is_hashed_with_them(self):
+        files = make_site(self.site)
+        with contextlib.redirect_stdout(io.StringIO()):
+            offline_cache.main(["offline_cache.py", self.site, "index.html", "pictures/start.jpg"])
+        with open(os.path.join(self.site, "packages.json"), encoding="utf-8") as f:
+            listed = json.load(f)
+        self.assertEqual(listed["program"], {"tirimo.js": len(files["tirimo.js"]), "tirimo.wasm": len(WASM)})
+        self.assertEqual(len(listed["packages"]), 2, "the packages' list lost its packages")
+        with open(os.path.join(self.site, "packages.json"), "rb") as f:
+            written = f.read()
+        entries = dict(self.worker()[2])
+        self.assertEqual(entries["packages.json"], hashlib.sha256(written).hexdigest())
+
     def test_a_site_without_packages_keeps_its_data_files_when_told_the_page_files(self):
         make_site(self.site, packages=False)
         with contextlib.redirect_stdout(io.StringIO()):

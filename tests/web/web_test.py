@@ -48,6 +48,33 @@ class WebEdition(BrowserCase):
         self.assertGreater(len(shot.getcolors(1 << 20) or range(1 << 20)), 50, "the canvas shows no picture")
         print(f"web edition: start screen ready {state['readyMs'] / 1000:.2f} s after navigation")
 
+    def test_the_loading_ring_counts_the_program_as_it_comes_though_it_comes_compressed(self):
+        # The server compresses the program, so its answer has no length the page could count
+        # against; the build's byte count stands in. A slow line shows the ring on its way.
+        self.fresh_page()
+        self.browser.execute_cdp_cmd("Network.enable", {})
+        self.browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 20, "downloadThroughput": 200_000, "uploadThroughput": 200_000})
+        self.addCleanup(self.browser.execute_cdp_cmd, "Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.open()
+        seen = []
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
+            state = self.page_state()
+            wasm = (state.get("downloads") or {}).get("tirimo.wasm")
+            if wasm and not wasm["done"]:
+                seen.append((wasm["got"], wasm["total"]))
+            if state["screen"] != "loading":
+                break
+            time.sleep(0.05)
+        self.assertEqual(state["screen"], "ready", state["failure"])
+        on_its_way = [got / total for got, total in seen if total > 0 and 0 < got < total]
+        self.assertTrue(any(0.2 < share < 0.8 for share in on_its_way),
+                        f"the program's share never showed on its way: {seen[:5]} … {seen[-5:]}")
+        self.assertEqual({total for _, total in seen if total > 0},
+                         {os.path.getsize(os.path.join(browser.SITE, "tirimo.wasm"))})
+
     def test_every_level_asks_for_the_same_as_on_the_desktop(self):
         scripts = browser.SCRIPTS
         for name in sorted(n for n in os.listdir(scripts) if n.endswith(".txt") and n != "level1_play.txt"):
