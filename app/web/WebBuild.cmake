@@ -95,7 +95,8 @@ add_dependencies(tirimo_web tirimo_web_packages)
 # are drawn by tools/assetgen's icon generator), and last the service worker: offline_cache.py
 # lists every file of the site with its hash in sw.js, so it is written again whenever the
 # program, the packages or any page file changes. Told the page's files, it first removes from
-# the site what this build no longer makes, so no old file is served or cached.
+# the site what this build no longer makes, so no old file is served or cached, and it writes
+# the program's byte counts into packages.json (the start screen's ring counts against them).
 set(tirimo_page_files index.html tirimo-page.js tirimo-packages.js grownup-gate.js grownups-panel.js tirimo-share.js tirimo-offline.js
     manifest.webmanifest favicon.ico icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png
     icons/apple-touch-icon.png pictures/start.jpg pictures/trouble.png pictures/tablet.png)
