@@ -82,8 +82,10 @@ inline ProgramResult runProgram(const std::string& args, const fs::path& errFile
 // The game launched in this process, headless, on `assets`, with its data in `data`.
 class Game {
 public:
-    // prepareAhead: pictures decoded and skeletons read ahead on the worker, as in a window.
-    Game(const fs::path& data, const fs::path& assets = TIRIMO_ASSETS, uint64_t seed = 1, bool prepareAhead = false) {
+    // prepareAhead: pictures decoded and skeletons read ahead on the worker, as in a window;
+    // grownUps: the grown-ups' options the launch sets, as the desktop's command line does.
+    Game(const fs::path& data, const fs::path& assets = TIRIMO_ASSETS, uint64_t seed = 1, bool prepareAhead = false,
+         const GrownUpChanges& grownUps = {}) {
         engine::RuntimeOptions o;
         o.dataDir = data;
         o.assetsDir = assets;
@@ -91,7 +93,7 @@ public:
         o.seed = seed;
         o.decodeAhead = prepareAhead;
         runtime_ = std::make_unique<engine::Runtime>(o);
-        app_ = std::make_unique<AppDelegate>(host);
+        app_ = std::make_unique<AppDelegate>(host, grownUps);
         launched_ = runtime_->launch(*app_);
         driver_ = std::make_unique<engine::Driver>(*runtime_);
     }

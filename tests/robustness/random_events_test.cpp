@@ -6,9 +6,11 @@
 //   TIRIMO_RANDOM_SEEDS=1-700 TIRIMO_RANDOM_EVENTS=480 test_robustness --gtest_filter='*RandomEvents*'
 //
 // (every seed plays one stream from each screen). A failing stream names its screen and seed,
-// so it can be replayed alone with TIRIMO_RANDOM_SEEDS=N-N. Every screen is played twice: as
-// headless runs load, and with pictures decoded and skeletons read ahead on the worker, as a
-// window loads (the "_PreparedAhead" cases).
+// so it can be replayed alone with TIRIMO_RANDOM_SEEDS=N-N. Every screen is played three times:
+// as headless runs load; with pictures decoded and skeletons read ahead on the worker, as a
+// window loads (the "_PreparedAhead" cases); and with the grown-ups' helping hand and captions
+// on, which read the level at every step and answer its touches (the "_WithTheGrownUpsCorner"
+// cases).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -116,36 +118,62 @@ bool onMapOrTitle(Game& g) {
     return ::testing::AssertionSuccess();
 }
 
-class RandomEvents : public ::testing::TestWithParam<std::tuple<Screen, bool>> {};
+// How a stream's game is launched.
+enum class Launch { Plain, PreparedAhead, WithTheGrownUpsCorner };
+
+GrownUpChanges grownUpsFor(Launch launch) {
+    GrownUpChanges corner;
+    if (launch == Launch::WithTheGrownUpsCorner) corner.helper = corner.captions = true;
+    return corner;
+}
+
+const char* suffixOf(Launch launch) {
+    switch (launch) {
+        case Launch::Plain: return "";
+        case Launch::PreparedAhead: return "_PreparedAhead";
+        case Launch::WithTheGrownUpsCorner: return "_WithTheGrownUpsCorner";
+    }
+    return "";
+}
+
+class RandomEvents : public ::testing::TestWithParam<std::tuple<Screen, Launch>> {};
 
 TEST_P(RandomEvents, TheBackKeyAlwaysLeadsHomeAndTheMapStillOpensItsLevels) {
-    const auto& [screen, prepareAhead] = GetParam();
+    const auto& [screen, launch] = GetParam();
     const Range seeds = seedsFromEnvironment();
     const int events = eventsFromEnvironment();
     const int stops[] = {1, 3, 4, 5, 6, 7, 8, 9};
     ScratchFolder dir;
     uint64_t total = 0;
+    size_t hints = 0;
     for (uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
         SCOPED_TRACE(std::string(screen.name) + " seed " + std::to_string(seed));
-        Game game(dir / ("data-" + std::to_string(seed)), TIRIMO_ASSETS, seed, prepareAhead);
+        Game game(dir / ("data-" + std::to_string(seed)), TIRIMO_ASSETS, seed, launch == Launch::PreparedAhead,
+                  grownUpsFor(launch));
         ASSERT_TRUE(game.launched());
         ASSERT_TRUE(screen.open(game));
         RandomPlayer player(game.driver(), seed * 7919 + std::hash<std::string>()(screen.name));
         for (int i = 0; i < events; ++i) player.act();
         total += player.events();
+        hints += game.runtime().trace().eventsOfKind("hint").size();
         ASSERT_TRUE(backReachesMapOrTitle(game, player));
         ASSERT_TRUE(aStopOpensItsLevel(game, stops[seed % std::size(stops)]));
     }
     RecordProperty("events", std::to_string(total));
+    // The corner took part (a stream wanders into levels and leaves them idle or touched wrongly
+    // often enough), and off it left no trace.
+    if (launch == Launch::WithTheGrownUpsCorner) EXPECT_GT(hints, 0u) << "the helping hand never did anything";
+    else EXPECT_EQ(hints, 0u) << "a hint with the grown-ups' corner off";
     std::printf("%s: %llu random events over seeds %llu-%llu\n", screen.name, (unsigned long long)total,
                 (unsigned long long)seeds.first, (unsigned long long)seeds.last);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, RandomEvents,
-                         ::testing::Combine(::testing::ValuesIn(allScreens()), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(allScreens()),
+                                            ::testing::Values(Launch::Plain, Launch::PreparedAhead,
+                                                              Launch::WithTheGrownUpsCorner)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_PreparedAhead" : "");
+                             return std::string(std::get<0>(info.param).name) + suffixOf(std::get<1>(info.param));
                          });
 
 }  // namespace
