@@ -115,7 +115,9 @@ constexpr Vec2 kFigureAt{43, -6};    // stop-local
 constexpr float kWaitingFigureScale = 0.1f;
 constexpr float kBlinkEvery = 6, kBlinkFirst = 3, kLookEvery = 6, kLookFirst = 8;
 const char* const kLargePicture = "characters (%d)Phase4.png";
-constexpr Vec2 kLargePictureAt{479, 525};  // window units
+// Over the windscreen, a design point: at 479, 525 window units it would stand above a phone's
+// screen (320 or 480 points high), where no finger can tap it and the level could not end.
+constexpr Vec2 kLargePictureAt{479, 525};
 constexpr float kLargePulse = 1.1f, kLargePulseHalf = 0.2f;
 constexpr float kBoardingOpensAfter = 2, kTapPromptAfter = 2.1f;
 constexpr float kPullAwayTick = 0.04f, kPullAwayDelay = 1;
@@ -315,7 +317,7 @@ void Phase_4Bus::buildWheel() {
 void Phase_4Bus::buildPassengerPictures() {
     for (int n = 1; n <= kPassengers; ++n) {
         auto picture = Sprite::create(largePictureFile(n));
-        picture->setPosition(kLargePictureAt);
+        picture->setPosition(designPoint(kLargePictureAt.x, kLargePictureAt.y));
         picture->setScale(0);
         large_[n - 1] = addChild(std::move(picture), kLargePictureZ);
     }

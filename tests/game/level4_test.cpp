@@ -751,6 +751,28 @@ TEST_F(Level4Test, TheSmallPhoneUsesItsOwnRoadAndCab) {
     EXPECT_FALSE(game.logged("missing"));
 }
 
+// The passenger's picture stands over the windscreen on every screen, so a phone's child can
+// tap it (in window units it would lie above a 320- or 480-point-high screen).
+TEST_F(Level4Test, OnEveryScreenTheWaitingPassengersPictureIsOnItAndATapThereBoards) {
+    for (Size frame : {Size{480, 320}, Size{800, 480}, Size{1024, 768}, Size{1280, 800}, Size{2048, 1536}}) {
+        SCOPED_TRACE(std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height)));
+        start(frame);
+        ASSERT_NO_FATAL_FAILURE(startAndHoldLeft());
+        ASSERT_TRUE(waitForPullIn(1));
+        d().wait(2.05);
+        const Rect shown = level()->largePicture(1)->getWorldBoundingBox();
+        const Size win = game.runtime().director().getWinSize();
+        EXPECT_TRUE(Rect(0, 0, win.width, win.height).containsPoint({shown.midX(), shown.midY()}))
+            << "the picture is off the screen";
+        // Where the level 1024 x 768 shows it, scaled with the screen: over the windscreen.
+        EXPECT_NEAR(canvasOf(level()->largePicture(1)).x, 479, 0.5);
+        EXPECT_NEAR(canvasOf(level()->largePicture(1)).y, 525, 0.5);
+        tapLargePicture(1);
+        EXPECT_TRUE(level()->roadRunning()) << "a tap on the picture took no one on board";
+        EXPECT_FLOAT_EQ(level()->seatPicture(1)->getScaleX(), 0.2f);
+    }
+}
+
 TEST_F(Level4Test, FromTheMapStopFourOpensTheLevelWithNoOneOnBoard) {
     Character1_Done = 3;
     game.runtime().director().replaceScene(titleScene());
