@@ -30,7 +30,7 @@ from PIL import Image
 
 import icon
 from pictures import shapes
-from pictures.canvas import OUTLINE, encode_png, rgb
+from pictures.canvas import OUTLINE, encode_png, new_canvas, rgb, surface_to_image
 from pictures.drive import hurdle_barrier, hurdle_cones
 from skeletons.spine import Affine
 
@@ -57,20 +57,6 @@ TABLET_SIZE = (600, 440)
 # The tablet's screen (x, y, width, height), 4:3 like the game; index.html's #turn places the
 # start picture there, in shares of TABLET_SIZE.
 TABLET_SCREEN = (57, 38, 486, 364)
-
-
-def _surface(w, h):
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
-    ctx = cairo.Context(surface)
-    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
-    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-    return surface, ctx
-
-
-def _image(surface):
-    surface.flush()
-    return Image.frombuffer("RGBa", (surface.get_width(), surface.get_height()), bytes(surface.get_data()),
-                            "raw", "BGRa", surface.get_stride(), 1).convert("RGBA")
 
 
 def _png(img):
@@ -116,9 +102,9 @@ def _draw_full_bleed(ctx, size):
 
 
 def full_bleed_png(size):
-    surface, ctx = _surface(size, size)
+    surface, ctx = new_canvas(size, size)
     _draw_full_bleed(ctx, size)
-    return _png(_image(surface).convert("RGB"))
+    return _png(surface_to_image(surface).convert("RGB"))
 
 
 def favicon_bytes():
@@ -138,11 +124,11 @@ def start_picture(assets_dir):
     """The title at rest, as an RGB picture of the design frame."""
     w, h = FRAME
     art = Image.open(os.path.join(assets_dir, TITLE_BACKGROUND)).convert("RGBA").resize(FRAME)
-    surface, ctx = _surface(w, h)
+    surface, ctx = new_canvas(w, h)
     rig = icon.title_bus()
     # the skeleton's world (y up, its root on the ground) → the frame (y down)
     icon.draw_bus(ctx, rig, Affine(BUS_SCALE, 0.0, 0.0, -BUS_SCALE, BUS_AT[0], h - BUS_AT[1]))
-    art.alpha_composite(_image(surface))
+    art.alpha_composite(surface_to_image(surface))
     title = Image.open(os.path.join(assets_dir, TITLE_PICTURE)).convert("RGBA")
     art.alpha_composite(title, (TITLE_AT[0] - title.width // 2, h - TITLE_AT[1] - title.height // 2))
     return art.convert("RGB")
@@ -168,7 +154,7 @@ def _in_box(ctx, painter, x, y, w, h, native_w, native_h):
 def trouble_png():
     """The bus, smiling all the same, stopped behind a red and white barrier on its road."""
     w, h = TROUBLE_SIZE
-    surface, ctx = _surface(w, h)
+    surface, ctx = new_canvas(w, h)
     # a rounded picture: sky, sun, a cloud, hills, grass and the road coming towards us
     ctx.save()
     ctx.new_sub_path()
@@ -202,7 +188,7 @@ def trouble_png():
     _in_box(ctx, hurdle_barrier, w / 2 - 190, 300, 380, 110, 220, 130)
     _in_box(ctx, hurdle_cones, 446, 330, 140, 76, 220, 130)
     ctx.restore()
-    return encode_png(_image(surface))
+    return encode_png(surface_to_image(surface))
 
 
 # ---- the turn picture -----------------------------------------------------------------------
@@ -210,7 +196,7 @@ def trouble_png():
 def tablet_png():
     """A tablet held the way the game wants it; its screen is left clear for the page to fill."""
     w, h = TABLET_SIZE
-    surface, ctx = _surface(w, h)
+    surface, ctx = new_canvas(w, h)
     x, y, bw, bh = 10, 10, w - 20, h - 20
     r = 44
     ctx.new_sub_path()
@@ -230,7 +216,7 @@ def tablet_png():
     ctx.set_operator(cairo.OPERATOR_CLEAR)
     ctx.rectangle(*TABLET_SCREEN)
     ctx.fill()
-    return encode_png(_image(surface))
+    return encode_png(surface_to_image(surface))
 
 
 def web_files(assets_dir):
