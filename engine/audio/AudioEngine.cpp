@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -29,33 +28,6 @@ std::optional<float> clampedVolume(float v, const char* call) {
         return std::nullopt;
     }
     return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
-}
-
-// The speech list's bytes; nullopt with `fault` (said of the list) when it cannot be read whole.
-// Read here rather than through FileUtils::readAsset, so that a fault costs one line.
-std::optional<std::string> readSpeechListFile(const std::filesystem::path& path, std::string& fault) {
-    constexpr std::uintmax_t kMaxBytes = 1u << 20;  // a few hundred names at most
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        fault = "cannot be read (" + ec.message() + ")";
-        return std::nullopt;
-    }
-    if (size > kMaxBytes) {
-        fault = "is larger than 1 MB";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fault = "cannot be opened";
-        return std::nullopt;
-    }
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), std::streamsize(text.size()))) {
-        fault = "cannot be read whole";
-        return std::nullopt;
-    }
-    return text;
 }
 
 }  // namespace
@@ -83,10 +55,12 @@ bool AudioEngine::loadSpeechList(const std::string& assetName) {
         warn("no speech list \"%s\"; the music is not lowered under spoken prompts", assetName.c_str());
         return false;
     }
+    constexpr uint64_t kMaxBytes = 1u << 20;  // a few hundred names at most
     std::string fault;
-    auto text = readSpeechListFile(*path, fault);
-    if (text) {
-        auto names = parseSpeechList(*text);
+    auto bytes = FileUtils::instance().readBytes(*path, fault, kMaxBytes);
+    if (!bytes && fault == "too large") fault = "is larger than 1 MB";  // the file helper's word for it
+    if (bytes) {
+        auto names = parseSpeechList(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         if (auto* read = std::get_if<std::set<std::string>>(&names)) {
             speechFiles_ = std::move(*read);
             return true;
