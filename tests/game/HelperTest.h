@@ -126,6 +126,16 @@ inline void idleAtStep(engine::Driver& d, engine::Runtime& rt, const HelpingHand
     idleAtStep(d, rt, h, s, [thing] { return thing; }, [place] { return place; }, slack);
 }
 
+// The back key half a second before the reminder would fall due (during the fade to the map):
+// no hint follows, over a long while. The caller checks which screen runs then.
+inline void expectNoHintAfterTheBackKey(engine::Driver& d) {
+    d.wait(7.5);
+    const size_t mark = d.events().size();
+    d.back();
+    d.wait(30);
+    EXPECT_TRUE(hints(d, mark).empty());
+}
+
 // A level opened straight after launch with the helping hand on, and the helper it attached.
 template <class Level>
 class HelperLevelTest : public LevelTest<Level> {

@@ -129,12 +129,8 @@ TEST_F(Level1HelperTest, ATouchBesideThePartGetsTheSoftSoundAndTheHandAtOnce) {
 
 TEST_F(Level1HelperTest, NothingHappensAfterTheBackKey) {
     ASSERT_TRUE(waitForStep(d(), *helper, 1));
-    d().wait(7.5);  // the reminder would fall due during the fade to the map
-    const size_t mark = d().events().size();
-    d().back();
-    d().wait(30);
+    expectNoHintAfterTheBackKey(d());  // the reminder would fall due during the fade to the map
     EXPECT_EQ(runningClass(), "Level_Screen");
-    EXPECT_TRUE(hints(d(), mark).empty());
 }
 
 TEST_F(Level1HelperTest, TheBackgroundStopsTheCountAndItStartsAgainOnTheWayBack) {

@@ -170,12 +170,8 @@ TEST_F(Level3HelperTest, ATapTheRideIgnoresGetsTheSoftSoundAndTheHandAtOnce) {
 TEST_F(Level3HelperTest, NothingHappensAfterTheBackKey) {
     openWithDestinations({2, 4, 6, 9});
     ASSERT_TRUE(waitForStep(d(), *helper, view3_hints::kDriveOn));
-    d().wait(7.5);
-    const size_t mark = d().events().size();
-    d().back();
-    d().wait(30);
+    expectNoHintAfterTheBackKey(d());
     EXPECT_EQ(runningClass(), "Level_Screen");
-    EXPECT_TRUE(hints(d(), mark).empty());
 }
 
 TEST(Level3HelperOff, NoHelperIsAttachedAndAWholeIdleMinuteLeavesNoHint) {

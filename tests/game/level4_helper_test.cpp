@@ -161,12 +161,8 @@ TEST_F(Level4HelperTest, TheHornIsNoWrongTouch) {
 
 TEST_F(Level4HelperTest, NothingHappensAfterTheBackKey) {
     ASSERT_TRUE(waitForStep(d(), *helper(), phase_4bus_hints::kStartTheBus));
-    d().wait(7.5);
-    const size_t mark = d().events().size();
-    d().back();
-    d().wait(30);
+    expectNoHintAfterTheBackKey(d());
     EXPECT_NE(runningClass(), "Phase_4Bus");
-    EXPECT_TRUE(hints(d(), mark).empty());
 }
 
 TEST(Level4HelperOff, NoHelperNoRimMarkAndAWholeIdleMinuteLeavesNoHint) {

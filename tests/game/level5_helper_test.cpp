@@ -79,12 +79,8 @@ protected:
     }
     // The back key half a second before the reminder would come: the level leaves, no hint follows.
     void backKeyJustBeforeTheReminder() {
-        d().wait(7.5);
-        const size_t mark = d().events().size();
-        d().back();
-        d().wait(30);
+        expectNoHintAfterTheBackKey(d());
         EXPECT_NE(runningClass(), "Cleaning_View");
-        EXPECT_TRUE(hints(d(), mark).empty());
     }
     void wipe() {
         d().down(kTowelGrip.x, kTowelGrip.y);

@@ -372,12 +372,8 @@ TEST_F(Level6HelperTest, ATouchMissingEveryPassengerGetsTheSoftSoundAndTheHandAt
 
 TEST_F(Level6HelperTest, NothingHappensAfterTheBackKey) {
     ASSERT_TRUE(waitForStep(d(), *helper, 1));
-    d().wait(7.5);
-    const size_t mark = d().events().size();
-    d().back();
-    d().wait(30);
+    expectNoHintAfterTheBackKey(d());
     EXPECT_NE(runningClass(), "Phase_6");
-    EXPECT_TRUE(hints(d(), mark).empty());
 }
 
 TEST(Level6HelperOff, NoHelperIsAttached) {

@@ -99,12 +99,8 @@ TEST_F(Level7HelperTest, ATouchOnTheDriverGetsTheSoftSoundAndTheHandAtOnce) {
 
 TEST_F(Level7HelperTest, NothingHappensAfterTheBackKey) {
     ASSERT_TRUE(waitForStep(d(), *helper, Level::kShirt));
-    d().wait(7.5);
-    const size_t mark = d().events().size();
-    d().back();
-    d().wait(30);
+    expectNoHintAfterTheBackKey(d());
     EXPECT_NE(runningClass(), "Phase_7");
-    EXPECT_TRUE(hints(d(), mark).empty());
 }
 
 TEST(Level7HelperOff, NoHelperIsAttachedAndAWholeIdleMinuteLeavesNoHint) {

@@ -134,12 +134,8 @@ TEST_F(Level8HelperTest, ATapTheCrossingIgnoresGetsTheSoftSoundAndTheHandAtOnce)
 TEST_F(Level8HelperTest, NothingHappensAfterTheBackKey) {
     d().wait(kOpening + 0.5);
     ASSERT_TRUE(waitForStep(d(), *helper, phase8_hints::kSecondGirlCrosses));
-    d().wait(7.5);
-    const size_t mark = d().events().size();
-    d().back();
-    d().wait(30);
+    expectNoHintAfterTheBackKey(d());
     EXPECT_EQ(runningClass(), "Level_Screen");
-    EXPECT_TRUE(hints(d(), mark).empty());
 }
 
 TEST(Level8HelperOff, NoHelperIsAttachedAndAWholeIdleMinuteLeavesNoHint) {

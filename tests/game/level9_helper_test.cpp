@@ -157,12 +157,8 @@ TEST_F(Level9HelperTest, ALostRaceWaitsForTheReplayButtonShownByTheHandAlone) {
 TEST_F(Level9HelperTest, NothingHappensAfterTheBackKey) {
     d().wait(kCountDownEnds);
     ASSERT_TRUE(waitForStep(d(), *helper, phase9_hints::kHoldThePedal));
-    d().wait(7.5);
-    const size_t mark = d().events().size();
-    d().back();
-    d().wait(30);
+    expectNoHintAfterTheBackKey(d());
     EXPECT_NE(runningClass(), "Phase9");
-    EXPECT_TRUE(hints(d(), mark).empty());
 }
 
 TEST(Level9HelperOff, NoHelperIsAttachedAndAWholeIdleMinuteLeavesNoHint) {
