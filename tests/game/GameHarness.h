@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/flow/AppDelegate.h"
+#include "Classes/screens/Level_Screen.h"
 #include "TraceReading.h"
 #include "engine/runtime/Driver.h"
 #include "engine/runtime/Runtime.h"
@@ -26,6 +27,20 @@ struct RecordingHost : HostActivity {
     void getInstance() override { calls.push_back("getInstance"); }
     void answer(const std::string& name, const std::string& arg = "") { callGame(name, arg); }
 };
+
+// On the level map, taps the middle of stop n's icon; returns the time of the press (a failure,
+// and the time now, when the map shows no such stop). The bus's travel starts with the press,
+// so it has run for one step when this returns.
+inline double tapStopOnTheMap(engine::Driver& driver, int stop) {
+    engine::Node* icon = driver.findByTag(Level_Screen::kStopTagBase + stop);
+    EXPECT_NE(icon, nullptr) << "no icon for stop " << stop;
+    if (!icon) return driver.now();
+    const engine::Vec2 c = driver.canvasCentreOf(*icon);
+    driver.down(c.x, c.y);
+    const double pressed = driver.now();
+    driver.up(c.x, c.y);
+    return pressed;
+}
 
 // Puts a new `Screen` in place of whatever runs, with no transition, and takes one step so that
 // it has entered; hands back the screen's layer, or null when the screen could not be built.

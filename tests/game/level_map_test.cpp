@@ -83,18 +83,7 @@ protected:
         return map;
     }
     Node* stop(int n) { return driver().findByTag(Level_Screen::kStopTagBase + n); }
-    // Taps the middle of stop n's icon and returns the time of the press. The bus's travel
-    // starts with the press, so it has run for one step when this returns.
-    double tapStop(int n) {
-        Node* icon = stop(n);
-        EXPECT_NE(icon, nullptr);
-        if (!icon) return driver().now();
-        Vec2 c = driver().canvasCentreOf(*icon);
-        driver().down(c.x, c.y);
-        double pressed = driver().now();
-        driver().up(c.x, c.y);
-        return pressed;
-    }
+    double tapStop(int n) { return tapStopOnTheMap(driver(), n); }
     std::vector<nlohmann::json> scenesSince(size_t from) {
         auto all = driver().events("scene");
         return {all.begin() + long(std::min(from, all.size())), all.end()};

@@ -10,6 +10,7 @@
 
 #include "Classes/screens/Level_Screen.h"
 #include "Classes/shell/GameState.h"
+#include "../platform/FakeNetwork.h"
 #include "GameHarness.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/platform/AssetGroups.h"
@@ -17,13 +18,6 @@
 using namespace engine;
 
 namespace {
-
-struct FakeNetwork : AssetGroupSource {
-    std::set<std::string> in;
-    std::vector<std::string> hurried;
-    bool ready(const std::string& group) override { return in.count(group) > 0; }
-    void hurry(const std::string& group) override { hurried.push_back(group); }
-};
 
 class LevelMapWaitingTest : public ::testing::Test {
 protected:
@@ -41,17 +35,7 @@ protected:
     Driver& driver() { return game.driver(); }
     std::string runningClass() { return game.runtime().director().getRunningScene()->getClassName(); }
 
-    // Taps the middle of stop n's icon; returns the time of the press.
-    double tapStop(int n) {
-        Node* icon = driver().findByTag(Level_Screen::kStopTagBase + n);
-        EXPECT_NE(icon, nullptr);
-        if (!icon) return driver().now();
-        Vec2 c = driver().canvasCentreOf(*icon);
-        driver().down(c.x, c.y);
-        double pressed = driver().now();
-        driver().up(c.x, c.y);
-        return pressed;
-    }
+    double tapStop(int n) { return tapStopOnTheMap(driver(), n); }
     std::vector<std::string> scenesSince(size_t mark) {
         std::vector<std::string> out;
         for (auto& e : game.trace(mark).events("scene")) out.push_back(e["class"]);

@@ -7,19 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "FakeNetwork.h"
 #include "engine/platform/AssetGroups.h"
 
 using namespace engine;
 
 namespace {
-
-// A network that has delivered some groups and notes which were hurried.
-struct FakeNetwork : AssetGroupSource {
-    std::set<std::string> in;
-    std::vector<std::string> hurried;
-    bool ready(const std::string& group) override { return in.count(group) > 0; }
-    void hurry(const std::string& group) override { hurried.push_back(group); }
-};
 
 TEST(AssetGroupsTest, WhereEveryFileShipsWithTheProgramEveryGroupIsThereAndNothingIsFetched) {
     for (const char* group : {"level1", "level9", "", "no such group"}) {
