@@ -88,7 +88,6 @@ public:
     // ---- looking at it ----
     int step() const { return step_; }
     Phase phase() const { return phase_; }
-    double idleSeconds() const { return idle_; }
     bool isHandShowing() const { return gesture_.has_value(); }
     engine::Sprite* hand() const { return hand_; }
 
